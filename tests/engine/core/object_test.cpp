@@ -1,0 +1,65 @@
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/world.h"
+#include "support/game_test.h"
+
+namespace {
+
+using testing_support::GameTest;
+class ObjectTest : public GameTest {};
+
+TEST_F(ObjectTest, WeakRefReadsNoneAfterDestructionEvenWhenSlotIsReused) {
+    engine::WeakRef<engine::SceneObject> ref;
+    EXPECT_FALSE(ref);
+    {
+        auto& a = world().CreateObject("a");
+        ref = &a;
+        world().Destroy(a);
+        frame();
+    }
+    EXPECT_FALSE(ref);
+    auto& b = world().CreateObject("b");  // likely takes the freed slot
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(engine::WeakRef<engine::SceneObject>(&b));
+    EXPECT_TRUE(ref == engine::WeakRef<engine::SceneObject>()) << "destroyed equals none";
+}
+
+TEST_F(ObjectTest, WorldTransformsFollowParentsAndReparentingKeepsWorldPose) {
+    auto& parent = world().CreateObject("parent");
+    auto& child = world().CreateObject("child", &parent);
+    parent.transform().localPosition = {10, 0, 0};
+    parent.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    child.transform().localPosition = {0, 0, 1};
+    glm::vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 11, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    child.SetParent(nullptr);
+    EXPECT_NEAR(child.transform().position().x, 11, 1e-5);
+    EXPECT_NEAR(child.transform().localPosition.x, 11, 1e-5);
+    EXPECT_EQ(world().Find("child"), &child);
+    child.SetParent(&parent, false);
+    EXPECT_EQ(world().Find("parent/child"), &child);
+    EXPECT_NEAR(child.transform().localPosition.x, 11, 1e-5);
+}
+
+TEST_F(ObjectTest, ParentCannotMoveUnderItsOwnChild) {
+    auto& parent = world().CreateObject("parent");
+    auto& child = world().CreateObject("child", &parent);
+    parent.SetParent(&child);
+    EXPECT_EQ(parent.parent(), nullptr);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 1);
+}
+
+TEST_F(ObjectTest, ContextSlotsAreFreshPerContext) {
+    struct Counter {
+        int n = 0;
+    };
+    ctx_.Get<Counter>().n = 5;
+    {
+        engine::Context inner;
+        EXPECT_EQ(engine::Context::Current().Get<Counter>().n, 0);
+    }
+    EXPECT_EQ(engine::Context::Current().Get<Counter>().n, 5);
+}
+
+}  // namespace
