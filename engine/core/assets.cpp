@@ -1,0 +1,17 @@
+#include "engine/core/assets.h"
+
+namespace engine {
+
+bool Assets::Add(std::unique_ptr<Object> object) {
+    if (!object || byName_.count(object->name())) return false;
+    byName_.emplace(object->name(), object.get());
+    objects_.push_back(std::move(object));
+    return true;
+}
+
+Object* Assets::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+}  // namespace engine
