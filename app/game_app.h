@@ -1,0 +1,29 @@
+// The game put together: which backends run (window or offscreen, sound or
+// silence), the authored content loaded, the first scene opened, and what
+// happens around each frame (screenshots, frame pacing).
+#pragma once
+#include <filesystem>
+
+#include "app/options.h"
+
+namespace app {
+
+// The authored content folder: $STICKDUEL_CONTENT, else the source tree's content/.
+std::filesystem::path FindContentFolder(const char* argv0);
+
+class GameApp {
+public:
+    explicit GameApp(const Options& options);
+    ~GameApp();
+
+    bool Start();
+    void BeforeFrame();
+    void AfterFrame(long frame);
+    void Quit();
+
+private:
+    const Options& options_;
+    double frameStart_ = 0;
+};
+
+}  // namespace app

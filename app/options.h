@@ -1,0 +1,26 @@
+// The command line of stickduel, parsed once at start.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    long frames = 0;  // 0: run until closed
+    std::optional<double> fixedDt;
+    std::string configUrl;
+    std::string remoteConfigUrl;
+    bool autoplay = false;
+    std::string screenshot;
+    long screenshotFrame = 1;
+    std::string logFile;
+    std::optional<unsigned> seed;
+};
+
+// Parses argv. Returns the exit status to leave with when the run must not
+// start (0 after --help or --version, 2 on a bad option), else nothing.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace app
