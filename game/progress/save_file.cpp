@@ -1,0 +1,123 @@
+#include "game/progress/save_file.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "engine/core/context.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+namespace game {
+namespace fs = std::filesystem;
+
+SaveFile::SaveFile(fs::path path) : path_(std::move(path)) {}
+
+fs::path SaveFile::backupPath() const {
+    fs::path p = path_;
+    p += ".bak";
+    return p;
+}
+
+fs::path SaveFile::MoveAside(const fs::path& file) {
+    std::time_t now = std::chrono::system_clock::to_time_t(engine::Context::Current().clock().WallNow());
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    std::string stamp = fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", utc.tm_year + 1900, utc.tm_mon + 1,
+                                    utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    fs::path aside;
+    for (int n = 0;; ++n) {
+        aside = file;
+        aside += n == 0 ? ".corrupt-" + stamp : fmt::format(".corrupt-{}-{}", stamp, n);
+        std::error_code ec;
+        if (!fs::exists(aside, ec)) break;
+    }
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        // Cannot move it (a read-only folder): it stays, and Save tries again
+        // before it writes anything, so it is never replaced.
+        blocked_.push_back(file);
+        engine::LogWarning(
+            fmt::format("Cannot move the unreadable save {} aside: {}", file.string(), std::strerror(errno)));
+        return file;
+    }
+    engine::LogWarning(fmt::format("Save file {} does not load; kept as {}", file.string(), aside.string()));
+    return aside;
+}
+
+SaveFile::Loaded SaveFile::Load(const std::function<bool(const std::string&)>& take) {
+    Loaded result;
+    mainIsGood_ = false;
+    blocked_.clear();
+    std::error_code ec;
+    bool mainThere = fs::exists(path_, ec);
+    if (mainThere) {
+        result.found = true;
+        auto text = engine::ReadFile(path_);
+        if (text && take(*text)) {
+            mainIsGood_ = true;
+            result.source = Source::Main;
+            return result;
+        }
+        MoveAside(path_);
+    }
+    fs::path backup = backupPath();
+    if (fs::exists(backup, ec)) {
+        result.found = true;
+        auto text = engine::ReadFile(backup);
+        if (text && take(*text)) {
+            engine::LogWarning(fmt::format("Save file {} {}; loaded the backup {}", path_.string(),
+                                           mainThere ? "does not load" : "is missing", backup.string()));
+            result.source = Source::Backup;
+            return result;
+        }
+        MoveAside(backup);
+    }
+    if (result.found)
+        engine::LogWarning(
+            fmt::format("Neither {} nor {} loads: starting a new player", path_.string(), backup.string()));
+    return result;
+}
+
+bool SaveFile::KeepBackup(std::string* error) {
+    std::error_code ec;
+    if (!mainIsGood_ || !fs::exists(path_, ec)) return true;
+    fs::path backup = backupPath();
+    fs::path temp = backup;
+    temp += ".tmp";
+    ::unlink(temp.c_str());
+    if (::link(path_.c_str(), temp.c_str()) == 0) {
+        if (::rename(temp.c_str(), backup.c_str()) == 0) return true;
+        if (error) *error = "cannot rename " + temp.string() + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // A file system without hard links: copy the bytes instead.
+    auto text = engine::ReadFile(path_);
+    if (!text) {
+        if (error) *error = "cannot read " + path_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return engine::WriteFileAtomic(backup, *text, error);
+}
+
+bool SaveFile::Save(std::string_view text, std::string* error) {
+    if (!engine::EnsureFolder(path_.parent_path(), error)) return false;
+    auto stuck = std::move(blocked_);
+    blocked_.clear();
+    for (auto& file : stuck) MoveAside(file);  // one that still cannot move comes back to blocked_
+    if (!blocked_.empty()) {
+        if (error) *error = "cannot move the unreadable " + blocked_.front().string() + " aside";
+        return false;
+    }
+    // The backup is kept first: should the write below fail, the main file is
+    // still the one just linked, so both stay good.
+    if (!KeepBackup(error)) return false;
+    if (!engine::WriteFileAtomic(path_, text, error)) return false;
+    mainIsGood_ = true;
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+// The player record's file on disk, kept so that a player's progress is never
+// lost. A save first keeps the current good file as one backup generation
+// ("<file>.bak", a hard link, so it costs no copy), then writes the new text
+// atomically (temp file, fsync, rename, fsync of the folder): after a crash at
+// any moment the file holds the old or the new text, never a torn one. A load
+// that meets a file which does not load moves it aside untouched
+// ("<file>.corrupt-<UTC stamp>") and falls back to the backup, so no bad file
+// is ever overwritten and the last good record is the one played.
+//
+// The file knows nothing of the record's shape: the caller hands Load a
+// function that tries to take a text as the record and says whether it did.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+class SaveFile {
+public:
+    explicit SaveFile(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path backupPath() const;
+
+    enum class Source { Main, Backup, None };
+    struct Loaded {
+        Source source = Source::None;
+        // Some file was there (and did not load when source is None).
+        bool found = false;
+    };
+
+    // Tries the main file, then the backup, each through `take`; the first
+    // that loads wins. Files that do not load are moved aside with a warning.
+    Loaded Load(const std::function<bool(const std::string& text)>& take);
+
+    // Replaces the file with `text`, keeping the previous good file as the
+    // backup. On failure nothing on disk is lost and `error` says why.
+    bool Save(std::string_view text, std::string* error = nullptr);
+
+private:
+    bool KeepBackup(std::string* error);
+    std::filesystem::path MoveAside(const std::filesystem::path& file);
+
+    std::filesystem::path path_;
+    // The main file on disk is one this object loaded or wrote: only such a
+    // file may become the backup.
+    bool mainIsGood_ = false;
+    // Files that did not load and could not be moved aside yet.
+    std::vector<std::filesystem::path> blocked_;
+};
+
+}  // namespace game
