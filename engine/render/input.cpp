@@ -1,0 +1,42 @@
+#include "engine/render/input.h"
+
+#include <algorithm>
+
+#include "engine/core/context.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Input::Input() {
+    // The world dies before the context's slots, so the step never outlives this object.
+    Context::Current().world().AddSystem(Phase::Input, [this] { Frame(); });
+}
+
+void Input::InjectClick(glm::vec2 position) {
+    Inject({TapPhase::Down, position});
+    Inject({TapPhase::Up, position});
+}
+
+int Input::AddHandler(Handler handler) {
+    handlers_.push_back({nextId_, std::move(handler)});
+    return nextId_++;
+}
+
+void Input::RemoveHandler(int id) {
+    std::erase_if(handlers_, [id](const Entry& e) { return e.id == id; });
+}
+
+void Input::Frame() {
+    if (pump_) pump_(*this);
+    frame_ = std::move(queued_);
+    queued_.clear();
+    for (const Tap& tap : frame_) {
+        position_ = tap.position;
+        if (tap.phase == TapPhase::Down) down_ = true;
+        if (tap.phase == TapPhase::Up) down_ = false;
+        auto handlers = handlers_;  // a handler may add or remove handlers
+        for (auto& e : handlers) e.handler(tap);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// Taps: the game's only input. A mouse button or a finger going down, moving
+// and coming up becomes a Tap in the 540x960 screen space (origin bottom-left,
+// y up: the same space the UI lays rect transforms out in). The backend
+// queues taps as its events arrive, tests Inject them; every frame's input
+// phase hands the queued taps, in order, to the handlers (the UI's event
+// system first of all) and keeps them readable for the rest of the frame.
+#pragma once
+#include <functional>
+#include <glm/vec2.hpp>
+#include <vector>
+
+namespace engine {
+
+enum class TapPhase { Down, Move, Up };
+
+struct Tap {
+    TapPhase phase = TapPhase::Down;
+    glm::vec2 position{0};
+    int pointer = 0;  // 0: the mouse; fingers count from 1
+};
+
+class Input {
+public:
+    // Installs its input-phase step in the current context's world.
+    Input();
+
+    void Inject(const Tap& tap) { queued_.push_back(tap); }
+    // A whole tap (down and up at one place), delivered in the next frame.
+    void InjectClick(glm::vec2 position);
+
+    // This frame's taps, in the order they happened.
+    const std::vector<Tap>& taps() const { return frame_; }
+    bool pointerDown() const { return down_; }
+    glm::vec2 pointerPosition() const { return position_; }
+
+    using Handler = std::function<void(const Tap&)>;
+    int AddHandler(Handler handler);
+    void RemoveHandler(int id);
+
+    // Filled by the backend: pulls the platform's events into the queue.
+    void SetPump(std::function<void(Input&)> pump) { pump_ = std::move(pump); }
+
+    // The input phase: pump, then deliver the queue.
+    void Frame();
+
+private:
+    struct Entry {
+        int id;
+        Handler handler;
+    };
+    std::vector<Tap> queued_;
+    std::vector<Tap> frame_;
+    std::vector<Entry> handlers_;
+    std::function<void(Input&)> pump_;
+    int nextId_ = 1;
+    bool down_ = false;
+    glm::vec2 position_{0};
+};
+
+}  // namespace engine

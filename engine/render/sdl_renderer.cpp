@@ -1,0 +1,277 @@
+#include "engine/render/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/input.h"
+
+namespace engine {
+namespace {
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+SDL_Color ToSdl(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+class SdlTexture : public Texture {
+public:
+    SdlTexture(SDL_Texture* texture, glm::ivec2 size, std::weak_ptr<bool> rendererAlive)
+        : texture_(texture), size_(size), alive_(std::move(rendererAlive)) {}
+    ~SdlTexture() override {
+        // The renderer frees its textures itself when it goes first.
+        if (!alive_.expired()) SDL_DestroyTexture(texture_);
+    }
+    glm::ivec2 size() const override { return size_; }
+    SDL_Texture* sdl() const { return texture_; }
+
+private:
+    SDL_Texture* texture_;
+    glm::ivec2 size_;
+    std::weak_ptr<bool> alive_;
+};
+
+SDL_Texture* Native(const Texture* t) {
+    return t ? static_cast<const SdlTexture*>(t)->sdl() : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlOptions& options) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->options_ = options;
+    r->logical_ = options.logicalSize;
+    if (TTF_Init() != 0) {
+        LogError(std::string("Fonts could not be started: ") + TTF_GetError());
+        return nullptr;
+    }
+    r->ttf_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (options.window) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            LogError(std::string("The window could not be opened: ") + SDL_GetError());
+            return nullptr;
+        }
+        r->video_ = true;
+        glm::ivec2 size = options.windowSize;
+        if (size.x <= 0 || size.y <= 0) {
+            size = options.logicalSize;
+            SDL_Rect usable;
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+                float fit = std::min(1.0f, 0.92f * usable.h / size.y);
+                size = glm::ivec2(glm::vec2(size) * fit);
+            }
+        }
+        r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!r->window_) {
+            LogError(std::string("The window could not be opened: ") + SDL_GetError());
+            return nullptr;
+        }
+        r->renderer_ =
+            SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!r->renderer_) {
+            LogError(std::string("No renderer for the window: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_RenderSetLogicalSize(r->renderer_, options.logicalSize.x, options.logicalSize.y);
+    } else {
+        r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.logicalSize.x, options.logicalSize.y, 32,
+                                                     SDL_PIXELFORMAT_RGBA32);
+        if (r->surface_) r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+        if (!r->renderer_) {
+            LogError(std::string("No offscreen renderer: ") + SDL_GetError());
+            return nullptr;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    *alive_ = false;
+    alive_.reset();
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (ttf_) TTF_Quit();
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::ClearRect(const RectF& rect, Color color) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::Draw(const Mesh2D& mesh, const Texture* texture) {
+    if (mesh.empty()) return;
+    static_assert(sizeof(SDL_Vertex) == 2 * sizeof(float) + 4 + 2 * sizeof(float));
+    scratch_.resize(mesh.vertices.size() * sizeof(SDL_Vertex));
+    auto* out = reinterpret_cast<SDL_Vertex*>(scratch_.data());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vertex& v = mesh.vertices[i];
+        out[i] = SDL_Vertex{{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
+    }
+    SDL_RenderGeometry(renderer_, Native(texture), out, static_cast<int>(mesh.vertices.size()),
+                       mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+}
+
+void SdlRenderer::FillRect(const RectF& rect, Color color) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::DrawTexture(const Texture& texture, const RectF& dest, Color tint,
+                              const std::optional<RectF>& source) {
+    SDL_Texture* t = Native(&texture);
+    SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_FRect d{dest.x, dest.y, dest.w, dest.h};
+    if (source) {
+        SDL_Rect s{static_cast<int>(source->x), static_cast<int>(source->y),
+                   static_cast<int>(std::ceil(source->w)), static_cast<int>(std::ceil(source->h))};
+        SDL_RenderCopyF(renderer_, t, &s, &d);
+    } else {
+        SDL_RenderCopyF(renderer_, t, nullptr, &d);
+    }
+}
+
+void SdlRenderer::EndFrame() {
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+std::shared_ptr<Texture> SdlRenderer::LoadTexture(const std::filesystem::path& file) {
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) {
+        LogWarning("Picture could not be loaded: " + file.string() + " (" + IMG_GetError() + ")");
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    glm::ivec2 size{s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_shared<SdlTexture>(t, size, alive_);
+}
+
+TTF_Font* SdlRenderer::Font(int size, bool bold) {
+    size = std::clamp(size, 4, 400);
+    auto key = std::make_pair(size, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const auto& path = bold ? options_.fontBold : options_.fontRegular;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) LogWarning("Font could not be opened: " + path.string() + " (" + TTF_GetError() + ")");
+    fonts_[key] = font;  // a failed font is remembered as none, and warned about once
+    return font;
+}
+
+std::shared_ptr<Texture> SdlRenderer::RenderText(std::string_view utf8, const TextStyle& style) {
+    if (utf8.empty()) return nullptr;
+    TTF_Font* font = Font(style.size, style.bold);
+    if (!font) return nullptr;
+    int align = style.align == TextAlignH::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                : style.align == TextAlignH::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                   : TTF_WRAPPED_ALIGN_LEFT;
+    TTF_SetFontWrappedAlign(font, align);
+    std::string text(utf8);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(0, style.wrapWidth)));
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    glm::ivec2 size{s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_shared<SdlTexture>(t, size, alive_);
+}
+
+glm::ivec2 SdlRenderer::MeasureText(std::string_view utf8, const TextStyle& style) {
+    TTF_Font* font = Font(style.size, style.bold);
+    if (!font || utf8.empty()) return {0, 0};
+    std::string text(utf8);
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    return {w, h};
+}
+
+Image SdlRenderer::Capture() {
+    Image img;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    img.width = static_cast<int>(std::lround(viewport.w * sx));
+    img.height = static_cast<int>(std::lround(viewport.h * sy));
+    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) !=
+        0) {
+        LogWarning(std::string("The frame could not be read: ") + SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+void SdlRenderer::PumpEvents(Input& input, World& world) {
+    if (!window_) return;
+    auto toScreen = [this](float x, float y) { return glm::vec2(x, logical_.y - y); };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                world.RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) world.RequestQuit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Fingers arrive as finger events too; their mouse copies are dropped.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                input.Inject({e.type == SDL_MOUSEBUTTONDOWN ? TapPhase::Down : TapPhase::Up,
+                              toScreen(float(e.button.x), float(e.button.y)), 0});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+                input.Inject({TapPhase::Move, toScreen(float(e.motion.x), float(e.motion.y)), 0});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // The renderer has already mapped finger positions into its logical area (0..1).
+                TapPhase phase = e.type == SDL_FINGERDOWN ? TapPhase::Down
+                                 : e.type == SDL_FINGERUP ? TapPhase::Up
+                                                          : TapPhase::Move;
+                input.Inject({phase, toScreen(e.tfinger.x * logical_.x, e.tfinger.y * logical_.y),
+                              static_cast<int>(e.tfinger.fingerId % 1000) + 1});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace engine
