@@ -15,12 +15,27 @@ TEST(MoneyText, SuffixesRoundingAndSmallNumbers) {
         double input;
         const char* text;
     } cases[] = {
-        {0, "0"},        {950, "950"},         {999.5, "1000"},  // half to even, and still below the range
-                                                                 // test
-        {998.5, "998"},  {-2500, "-2500"},     {-0.4, "0"},      {1000, "1K"},     {1250, "1.2K"},
-        {1750, "1.8K"},  {1500, "1.5K"},       {12345, "12.3K"}, {123456, "123K"}, {999999, "1000K"},
-        {1000000, "1M"}, {2147483647, "2.1B"}, {1e12, "1T"},     {1e15, "1aa"},    {4.2e16, "42aa"},
-        {1e90, "1az"},   {1e93, "1000"},  // beyond the table: the last quotient, no suffix
+        {0, "0"},
+        {950, "950"},
+        {999.5, "1000"},  // half to even, and still below the range
+                          // test
+        {998.5, "998"},
+        {-2500, "-2500"},
+        {-0.4, "0"},
+        {1000, "1K"},
+        {1250, "1.2K"},
+        {1750, "1.8K"},
+        {1500, "1.5K"},
+        {12345, "12.3K"},
+        {123456, "123K"},
+        {999999, "1000K"},
+        {1000000, "1M"},
+        {2147483647, "2.1B"},
+        {1e12, "1T"},
+        {1e15, "1aa"},
+        {4.2e16, "42aa"},
+        {1e90, "1az"},
+        {1e93, "1000"},  // beyond the table: the last quotient, no suffix
     };
     for (const auto& c : cases) EXPECT_EQ(Currencies::Convert(c.input), c.text) << "input " << c.input;
 }
