@@ -1,0 +1,233 @@
+#include "engine/anim/animator.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/anim/properties.h"
+#include "support/game_test.h"
+
+namespace {
+
+using engine::Animator;
+using engine::AnimatorController;
+using testing_support::GameTest;
+using Names = std::vector<std::string>;
+
+struct EventLog : engine::Component, engine::AnimationEventReceiver {
+    Names got;
+    void OnAnimationEvent(const std::string& name) override { got.push_back(name); }
+};
+
+// A screen-like controller: a show state with events, a looping idle, a hide
+// on a trigger, a talk flag, and a speed-driven run.
+constexpr const char* kScreen = R"({
+  "parameters": [{"name": "_isHide", "type": "trigger"}, {"name": "talking", "type": "bool"},
+                 {"name": "speed", "type": "float", "default": 0}],
+  "default": "Show",
+  "states": [
+    {"name": "Show", "length": 0.5,
+     "curves": [{"path": "panel", "property": "position", "keys": [[0, [0, -100, 0]], [0.5, [0, 0, 0]]]},
+                {"path": "panel", "property": "scale", "interpolation": "smooth", "keys": [[0, 0], [0.5, 1]]},
+                {"path": "badge", "component": "GameObject", "property": "active", "keys": [[0, 0], [0.25, 1]]}],
+     "events": [{"time": 0, "name": "showStart"}, {"time": 0.5, "name": "handleShowDone"}],
+     "transitions": [{"to": "Idle", "exitTime": 1}]},
+    {"name": "Idle", "length": 0.25, "loop": true, "events": [{"time": 0.25, "name": "tick"}],
+     "transitions": [{"to": "Talk", "conditions": [{"param": "talking"}]},
+                     {"to": "Run", "conditions": [{"param": "speed", "mode": "greater", "value": 0.5}]}]},
+    {"name": "Talk", "length": 1, "loop": true,
+     "transitions": [{"to": "Idle", "conditions": [{"param": "talking", "mode": "false"}]}]},
+    {"name": "Run", "length": 1, "loop": true},
+    {"name": "Hide", "length": 0.2, "events": [{"time": 0.2, "name": "handleAfterHide"}]}
+  ],
+  "anyState": [{"to": "Hide", "conditions": [{"param": "_isHide"}]}]
+})";
+
+class AnimatorTest : public GameTest {
+protected:
+    AnimatorTest() {
+        std::string error;
+        controller_ = AnimatorController::Parse(kScreen, "screen.json", &error);
+        EXPECT_TRUE(controller_) << error;
+        auto& root = world().CreateObject("screen");
+        panel_ = &world().CreateObject("panel", &root);
+        badge_ = &world().CreateObject("badge", &root);
+        events_ = &root.AddComponent<EventLog>();
+        animator_ = &root.AddComponent<Animator>();
+        animator_->SetController(controller_);
+    }
+    std::shared_ptr<const AnimatorController> controller_;
+    engine::SceneObject* panel_;
+    engine::SceneObject* badge_;
+    EventLog* events_;
+    Animator* animator_;
+};
+
+TEST_F(AnimatorTest, EventsFireOnTheFrameTheirTimeIsReached) {
+    frame();
+    EXPECT_EQ(events_->got, Names{"showStart"}) << "time-0 events fire on the first step";
+    for (int i = 0; i < 28; ++i) frame();
+    EXPECT_EQ(events_->got, Names{"showStart"}) << "29/60 s in: not yet";
+    frame();
+    EXPECT_EQ(events_->got, (Names{"showStart", "handleShowDone"}));
+    EXPECT_TRUE(animator_->IsInState("Idle")) << "exit time 1 leaves on the same frame";
+    tick(0.5);
+    EXPECT_EQ(events_->got, (Names{"showStart", "handleShowDone", "tick", "tick"}))
+        << "a loop fires every cycle";
+}
+
+TEST_F(AnimatorTest, EventsGoToReceiversAndListenersOfTheAnimatorsObjectOnly) {
+    auto& elsewhere = panel_->AddComponent<EventLog>();
+    Names heard;
+    int id = animator_->AddEventListener([&](const std::string& n) { heard.push_back(n); });
+    frame();
+    animator_->RemoveEventListener(id);
+    tick(0.5);
+    EXPECT_EQ(heard, Names{"showStart"});
+    EXPECT_EQ(events_->got.size(), 2u);
+    EXPECT_TRUE(elsewhere.got.empty());
+}
+
+TEST_F(AnimatorTest, PlayByNameRestartsAStateAndCountsFromThen) {
+    tick(0.2);
+    ASSERT_TRUE(animator_->Play("Show"));
+    frames(29);
+    EXPECT_EQ(events_->got, (Names{"showStart", "showStart"}));
+    frame();
+    EXPECT_EQ(events_->got.back(), "handleShowDone") << "half a second after Play";
+    EXPECT_FALSE(animator_->Play("Nope"));
+    EXPECT_TRUE(log_.Has(engine::LogLevel::Warning, "Animator screen: no state named Nope"));
+    EXPECT_TRUE(animator_->Play(Animator::StringToHash("Run")));
+    frame();
+    EXPECT_TRUE(animator_->IsInState("Run"));
+}
+
+TEST_F(AnimatorTest, TransitionsOnTriggersBoolsAndFloats) {
+    tick(0.5);
+    ASSERT_TRUE(animator_->IsInState("Idle"));
+    animator_->SetBool("talking", true);
+    frame();
+    EXPECT_TRUE(animator_->IsInState("Talk"));
+    animator_->SetBool("talking", false);
+    frame();
+    EXPECT_TRUE(animator_->IsInState("Idle"));
+    animator_->SetFloat("speed", 0.5f);
+    frame();
+    EXPECT_TRUE(animator_->IsInState("Idle")) << "greater than 0.5, not equal";
+    animator_->SetFloat("speed", 0.6f);
+    frame();
+    EXPECT_TRUE(animator_->IsInState("Run"));
+
+    animator_->SetTrigger("_isHide");
+    frame();
+    EXPECT_TRUE(animator_->IsInState("Hide"));
+    tick(0.2);
+    EXPECT_EQ(events_->got.back(), "handleAfterHide");
+    EXPECT_TRUE(animator_->IsInState("Hide")) << "the trigger was used up: no second entry";
+    EXPECT_EQ(std::count(events_->got.begin(), events_->got.end(), "handleAfterHide"), 1);
+
+    animator_->SetBool("nothing", true);
+    EXPECT_TRUE(log_.Has(engine::LogLevel::Warning, "Animator screen: no bool parameter nothing"));
+}
+
+TEST_F(AnimatorTest, CurvesDriveChildPropertiesLinearSmoothAndStepped) {
+    frame(0);  // first pose
+    EXPECT_EQ(panel_->transform().localPosition, glm::vec3(0, -100, 0));
+    EXPECT_FALSE(badge_->activeSelf());
+    for (int i = 0; i < 6; ++i) frame(0.025);  // 0.15 s: before the badge key
+    EXPECT_FALSE(badge_->activeSelf()) << "stepped: no halfway on/off";
+    for (int i = 0; i < 4; ++i) frame(0.025);  // 0.25 s
+    EXPECT_NEAR(panel_->transform().localPosition.y, -50, 1e-3) << "linear";
+    EXPECT_NEAR(panel_->transform().localScale.x, 0.5f, 1e-3) << "smooth is symmetric about the middle";
+    EXPECT_TRUE(badge_->activeSelf());
+    frame(0.025);
+    float smoothStep = panel_->transform().localScale.x - 0.5f;
+    float linearStep = (panel_->transform().localPosition.y + 50) / 100;
+    EXPECT_GT(smoothStep, linearStep) << "smooth is faster than linear in the middle";
+}
+
+struct Gauge : engine::Component {
+    float fill = 0;
+};
+
+TEST_F(AnimatorTest, ModulesRegisterTheirOwnPropertiesAndBadBindingsWarnOnce) {
+    engine::AnimProperties::Current().RegisterComponent<Gauge>(
+        "Gauge", "fill", 1, [](Gauge& g, const glm::vec4& v) { g.fill = v.x; },
+        [](Gauge& g) { return glm::vec4(g.fill); });
+    std::string error;
+    auto c = AnimatorController::Parse(R"({"states": [{"name": "Fill", "length": 1, "curves": [
+        {"component": "Gauge", "property": "fill", "keys": [[0, 0], [1, 1]]},
+        {"path": "missing", "property": "position", "keys": [[0, [1, 1, 1]]]}]}]})",
+                                       "gauge.json", &error);
+    ASSERT_TRUE(c) << error;
+    auto& obj = world().CreateObject("bar");
+    auto& gauge = obj.AddComponent<Gauge>();
+    obj.AddComponent<Animator>().SetController(c);
+    tick(0.5);
+    EXPECT_NEAR(gauge.fill, 0.5f, 1e-3);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(log_.Has(engine::LogLevel::Warning,
+                         "Animator bar state Fill: cannot animate missing Transform.position"));
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorStandsStill) {
+    frame();
+    animator_->SetEnabled(false);
+    tick(1.0);
+    EXPECT_EQ(events_->got, Names{"showStart"});
+    EXPECT_TRUE(animator_->IsInState("Show"));
+}
+
+TEST(AnimatorControllerParse, BadContentNamesTheFileAndThePath) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"states": []})", "Animator controller c.json: states: expected a non-empty array"},
+        {R"({"states": [{"name": "A", "transitions": [{"to": "B"}]}]})",
+         "Animator controller c.json: states[0].transitions[0].to: no state named \"B\""},
+        {R"({"parameters": [{"name": "p", "type": "int"}], "states": [{"name": "A"}]})",
+         "Animator controller c.json: parameters[0].type: unknown type \"int\""},
+        {R"({"states": [{"name": "A", "curves": [{"property": "scale", "keys": [[1, 0], [0, 1]]}]}]})",
+         "Animator controller c.json: states[0].curves[0].keys[1]: keys out of time order"},
+        {R"({"parameters": [{"name": "t", "type": "trigger"}],
+             "states": [{"name": "A"}], "anyState": [{"to": "A", "conditions": [{"param": "t", "mode": "less"}]}]})",
+         "Animator controller c.json: anyState[0].conditions[0].mode: a bool or trigger parameter needs "
+         "\"true\" or "
+         "\"false\""},
+        {R"({"states": [{"name": "A"}, {"name": "A"}]})",
+         "Animator controller c.json: states[1].name: a second state named \"A\""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AnimatorController::Parse(c.json, "c.json", &error));
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    EXPECT_FALSE(AnimatorController::Parse("{not json", "c.json", &error));
+    EXPECT_EQ(error.rfind("Animator controller c.json: ", 0), 0u) << error;
+}
+
+class ContentAnimTest : public GameTest {};
+
+TEST_F(ContentAnimTest, TheFadeControllerOfTheGameLoads) {
+    const char* source = std::getenv("STICKDUEL_SOURCE");
+    ASSERT_TRUE(source);
+    ctx_.paths().content = std::filesystem::path(source) / "content";
+    auto c = engine::AnimatorControllers::Get("fade");
+    ASSERT_TRUE(c);
+    auto& root = world().CreateObject("fade");
+    world().CreateObject("overlay", &root);
+    auto& events = root.AddComponent<EventLog>();
+    auto& a = root.AddComponent<Animator>();
+    a.SetController(c);
+    a.Play("Fade");
+    tick(0.6);
+    EXPECT_EQ(events.got, (Names{"covered", "done"}));
+    EXPECT_TRUE(a.IsInState("Idle"));
+    EXPECT_EQ(engine::AnimatorControllers::Get("nothing-here"), nullptr);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 1);
+}
+
+}  // namespace
