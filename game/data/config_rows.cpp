@@ -1,0 +1,155 @@
+#include "game/data/config_rows.h"
+
+#include <fmt/core.h>
+
+#include <charconv>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "varasset/kiv.h"
+
+namespace game {
+
+using varasset::Kiv::TryParseTSV;
+
+bool LevelItem::FromTSV(std::string_view) {
+    throw std::logic_error("LevelItem::FromTSV not implemented");
+}
+std::string LevelItem::ToTSV() {
+    throw std::logic_error("LevelItem::ToTSV not implemented");
+}
+
+bool PlayerLevel::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, level, hp, power, id);
+}
+std::string PlayerLevel::ToTSV() {
+    return varasset::Kiv::ToTSV(level, hp, power, id);
+}
+
+bool FightInfo::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, mission, stage, sceneId, enemyLevel, moneyReward);
+}
+std::string FightInfo::ToTSV() {
+    return varasset::Kiv::ToTSV(mission, stage, sceneId, enemyLevel, moneyReward);
+}
+
+bool MissionConfig::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, mission, description);
+}
+std::string MissionConfig::ToTSV() {
+    return varasset::Kiv::ToTSV(mission, description);
+}
+
+bool GiftConfig::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, stage, rewardMoney);
+}
+std::string GiftConfig::ToTSV() {
+    return varasset::Kiv::ToTSV(stage, rewardMoney);
+}
+
+bool ExerciseUpgradeInfo::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, id, levelExercise);
+}
+std::string ExerciseUpgradeInfo::ToTSV() {
+    return varasset::Kiv::ToTSV(id, levelExercise);
+}
+
+bool NotificationConfig::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, title, content, time);
+}
+std::string NotificationConfig::ToTSV() {
+    return varasset::Kiv::ToTSV(title, content, time);
+}
+
+bool StoryLine::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, mission, time, speakerIndex, content, duration);
+}
+std::string StoryLine::ToTSV() {
+    return varasset::Kiv::ToTSV(mission, time, speakerIndex, content, duration);
+}
+
+bool TrainingRequire::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, mission, stage, trainingId, exercise, speed, ability);
+}
+std::string TrainingRequire::ToTSV() {
+    return varasset::Kiv::ToTSV(mission, stage, trainingId, exercise, speed, ability);
+}
+
+int TrainingRequire::GetLevelStat(std::string_view statType) const {
+    if (statType == "exercise") return exercise;
+    if (statType == "speed") return speed;
+    if (statType == "ability") return ability;
+    engine::LogWarning("Don't have lstConfig for this type " + std::string(statType));
+    return 0;
+}
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// An unsigned 32-bit decimal integer with white space around it and an
+// optional leading "+".
+bool ParseUInt(std::string_view text, uint32_t& out) {
+    size_t b = 0, e = text.size();
+    while (b < e && IsSpace(text[b])) ++b;
+    while (e > b && IsSpace(text[e - 1])) --e;
+    if (b < e && text[b] == '+') ++b;
+    if (b == e) return false;
+    uint32_t v = 0;
+    auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, v);
+    if (ec != std::errc() || end != text.data() + e) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool TrainingStatConfig::FromTSV(std::string_view tsv) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = tsv.find('\t', start);
+        fields.push_back(
+            tsv.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    if (fields.size() != 4) {
+        engine::LogWarning(
+            fmt::format("Length {0} != 4. Check data UpgradeLevelCost again!!", fields.size()));
+        return false;
+    }
+    if (!ParseUInt(fields[0], level)) {
+        engine::LogWarning("Invalid level --> rawData=" + std::string(fields[0]));
+        return false;
+    }
+    std::vector<uint32_t> values(3);
+    for (size_t col = 1; col < 4; ++col) {
+        if (!ParseUInt(fields[col], values[col - 1])) {
+            engine::LogWarning(fmt::format("Invalid data at column {0} --> rawData={1}", col, fields[col]));
+            return false;
+        }
+    }
+    arr = std::move(values);
+    return true;
+}
+
+std::string TrainingStatConfig::ToTSV() {
+    std::string out = std::to_string(level);
+    for (uint32_t v : arr) {
+        out += '\t';
+        out += std::to_string(v);
+    }
+    return out;
+}
+
+bool MiscConfig::FromTSV(std::string_view tsv) {
+    return TryParseTSV(tsv, key, value);
+}
+std::string MiscConfig::ToTSV() {
+    return varasset::Kiv::ToTSV(key, value);
+}
+
+}  // namespace game

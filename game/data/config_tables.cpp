@@ -1,0 +1,122 @@
+#include "game/data/config_tables.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.h"
+#include "varasset/kiv.h"
+
+namespace game {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+    auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    size_t b = 0, e = s.size();
+    while (b < e && space(s[b])) ++b;
+    while (e > b && space(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// "true" or "false" in any case, with white space around: what the settings
+// accept as a boolean.
+bool ParseBool(std::string_view text, bool& out) {
+    std::string t = Trim(text);
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "true") return out = true, true;
+    if (t == "false") return out = false, true;
+    return false;
+}
+
+// The text as a raw value of the setting's current type; none when it does
+// not convert (or the type is not one a setting can take from text).
+varasset::RawValue Convert(const std::type_info& type, const std::string& text) {
+    if (type == typeid(int)) {
+        int v;
+        if (varasset::ParseInt(text, v)) return v;
+    } else if (type == typeid(float)) {
+        float v;
+        if (varasset::ParseFloat(text, v)) return v;
+    } else if (type == typeid(bool)) {
+        bool v;
+        if (ParseBool(text, v)) return v;
+    } else if (type == typeid(std::string)) {
+        return text;
+    }
+    return {};
+}
+
+}  // namespace
+
+PlayerLevel* ListPlayerLevelAsset::GetPlayerLevel(int level) {
+    if (PlayerLevel* row = Find([level](const PlayerLevel& r) { return r.level == level; })) return row;
+    engine::LogWarning("Don't have player level in " + std::to_string(level));
+    return nullptr;
+}
+
+FightInfo* ListFightInfoAsset::GetFightInfo(int mission, int stage) {
+    for (FightInfo& row : Items())
+        if (row.mission == mission && row.stage == stage) return &row;
+    engine::LogWarning(fmt::format("mission: {0} || and stage: {1} not found in fight info", mission, stage));
+    return nullptr;
+}
+
+MissionConfig* MissionConfigAsset::GetConfig(int mission) {
+    if (mission >= 1 && mission <= Count()) return &Items()[static_cast<size_t>(mission - 1)];
+    engine::LogWarning(
+        fmt::format("Mission {0} not found because must > 0 and < data length {1}", mission, Count()));
+    return nullptr;
+}
+
+int ListGiftConfigAsset::GetRewardMoney(int mission, int stage) {
+    // Mission 0 and below count as the first mission.
+    long long across =
+        static_cast<long long>(stage) + static_cast<long long>(maxStage) * std::max(0, mission - 1);
+    for (const GiftConfig& row : Items())
+        if (row.stage == across) return row.rewardMoney;
+    return 0;
+}
+
+std::optional<std::vector<std::string>> ListExerciseUpgradeInfoAsset::GetObstacleId(int levelExercise) {
+    std::vector<std::string> ids;
+    const auto& rows = Items();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (it->levelExercise <= levelExercise) ids.push_back(Trim(it->id));
+    if (ids.empty()) return std::nullopt;
+    return ids;
+}
+
+bool ListMiscConfigAsset::FromTSV(std::string_view tsv) {
+    VListAssetTSV::FromTSV(tsv);
+    if (!config || Count() == 0) return true;
+    // Copy the list of settings: a setting's listener may touch the config.
+    std::vector<varasset::VAsset*> settings;
+    if (config->Value()) settings = *config->Value();
+    std::vector<MiscConfig> rows = Items();
+    for (varasset::VAsset* setting : settings) {
+        if (!setting) continue;
+        for (const MiscConfig& row : rows) {
+            if (row.key != setting->name()) continue;
+            varasset::RawValue current = setting->GetRawValue();
+            if (!current.has_value()) {
+                engine::LogWarning("Misc config " + row.key + " = " + row.value +
+                                   " skipped: the setting has no value to take its type from");
+                continue;
+            }
+            varasset::RawValue converted = Convert(setting->RawType(), row.value);
+            if (!converted.has_value()) {
+                engine::LogWarning("Misc config " + row.key + " = " + row.value + " skipped: not a " +
+                                   varasset::TypeName(setting->RawType()));
+                continue;
+            }
+            setting->SetRawValue(converted, std::nullopt, true, true);
+        }
+    }
+    return true;
+}
+
+}  // namespace game

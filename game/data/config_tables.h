@@ -1,0 +1,94 @@
+// The table assets of the game's design data and their lookups. Each holds
+// its authored rows (content/tables) until the start-up hands it a fetched
+// text; a text that does not load leaves the earlier rows in place. Lookups
+// return a pointer into the current rows (valid until the next load), or
+// none with the warning each names.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/data/config_rows.h"
+#include "varasset/config_asset.h"
+#include "varasset/vlist.h"
+
+namespace game {
+
+// Player or enemy fighters by level; rows are numbered 1, 2, 3... in order.
+class ListPlayerLevelAsset : public varasset::VListLevelAssetT<PlayerLevel> {
+public:
+    using VListLevelAssetT::VListLevelAssetT;
+    // The first row whose level column equals `level`; none with a warning.
+    PlayerLevel* GetPlayerLevel(int level);
+};
+
+class ListFightInfoAsset : public varasset::VListAssetTSV<FightInfo> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+    FightInfo* GetFightInfo(int mission, int stage);
+};
+
+// Row n is the title of mission n, whatever its mission column says.
+class MissionConfigAsset : public varasset::VListAssetTSV<MissionConfig> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+    int nStage = 4;
+    MissionConfig* GetConfig(int mission);
+};
+
+class ListGiftConfigAsset : public varasset::VListAssetTSV<GiftConfig> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+    int maxStage = 4;
+    // The reward of the stage counted across missions, or 0 without a row.
+    int GetRewardMoney(int mission, int stage);
+};
+
+class ListExerciseUpgradeInfoAsset : public varasset::VListAssetTSV<ExerciseUpgradeInfo> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+    // The trimmed ids in play at that exercise level, last row first; none
+    // (not an empty list) when no row qualifies.
+    std::optional<std::vector<std::string>> GetObstacleId(int levelExercise);
+};
+
+class ListNotificationConfigAsset : public varasset::VListAssetTSV<NotificationConfig> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+};
+
+class StoryLineAsset : public varasset::VListAssetTSV<StoryLine> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+};
+
+// Upgrade cost or idle income per level: row i is level i + 1.
+class ListTrainingStatConfigAsset : public varasset::VListAssetTSV<TrainingStatConfig> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+};
+
+// The training requirements. The lookups by training and stage, the
+// progress counts and the maximum checks belong with the player's progress
+// (game/progress); this class only holds the rows.
+class ListTrainingRequireAsset : public varasset::VListAssetTSV<TrainingRequire> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+};
+
+// Misc settings: each row whose key is the name of a setting in `config`
+// overrides that setting with the value converted to the setting's type.
+class ListMiscConfigAsset : public varasset::VListAssetTSV<MiscConfig> {
+public:
+    using VListAssetTSV::VListAssetTSV;
+    varasset::ConfigAsset* config = nullptr;
+
+    // Reads the rows like any table, then applies every row (the new ones, or
+    // the earlier ones when the text did not load) to the settings; always
+    // true. A value that does not convert to its setting's type, or a setting
+    // whose value is none, is skipped with a warning naming key and value.
+    bool FromTSV(std::string_view tsv) override;
+};
+
+}  // namespace game
