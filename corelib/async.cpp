@@ -139,6 +139,10 @@ double Async::realTime() {
     return State().realTime;
 }
 
+Async::CallPtr Async::current() {
+    return State().current;
+}
+
 // ---- Instance
 
 void Async::Awake() {

@@ -64,6 +64,8 @@ public:
     static Async* Instance();
     // Real time taken at the start of the last pass.
     static double realTime();
+    // The call the pass is looking at (none between passes).
+    static CallPtr current();
 
     CallPtr iCall(Action action, Condition condition, float delay, std::string id);
     void iKill(std::string_view id);

@@ -225,6 +225,24 @@ TEST_F(AsyncTest, OneSchedulerKeptAcrossSceneLoads) {
     EXPECT_EQ(runs, std::vector<std::string>{"after load"});
 }
 
+TEST_F(AsyncTest, TheCallBeingRunIsCurrent) {
+    std::string seen;
+    Async::Call([&] { seen = Async::current()->id; }, 0, "save");
+    frame();
+    EXPECT_EQ(seen, "save");
+    EXPECT_EQ(Async::current(), nullptr);
+}
+
+TEST_F(AsyncTest, PendingCallsOutliveADestroyedScheduler) {
+    Async::Call(Mark("pending"), 1);
+    world().Destroy(*world().Find("~zudaz"));
+    frame();
+    EXPECT_EQ(Async::Instance(), nullptr);
+    Async::Call(Mark("new"));  // makes a fresh scheduler, which takes the queue over
+    tick(1.5);
+    EXPECT_EQ(runs, (std::vector<std::string>{"new", "pending"}));
+}
+
 TEST_F(AsyncTest, InitializeMakesTheSchedulerWhenThereIsNone) {
     engine::Context fresh;
     Async::Initialize();
