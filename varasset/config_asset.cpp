@@ -1,0 +1,104 @@
+#include "varasset/config_asset.h"
+
+#include <unordered_set>
+
+#include "engine/core/log.h"
+
+namespace varasset {
+
+const std::unordered_map<std::string, VAsset*>& ConfigAsset::assetMap() {
+    if (!mapped_) {
+        mapped_ = true;
+        if (_value)
+            for (VAsset* asset : *_value)
+                if (asset) _map.emplace(asset->variableName(), asset);
+    }
+    return _map;
+}
+
+bool ConfigAsset::FromPair(const std::string& key, const std::string& text) {
+    const auto& map = assetMap();
+    auto it = map.find(key);
+    if (it == map.end()) return false;
+    if (text.empty()) {
+        engine::LogWarning("Empty value for key: " + key);
+        return false;
+    }
+    auto* json = dynamic_cast<ISupportJson*>(it->second);
+    return json && json->FromJson(text);
+}
+
+bool ConfigAsset::FromDictionary(const KeyValues& data) {
+    int accepted = 0;
+    for (const auto& [key, text] : data) accepted += FromPair(key, text) ? 1 : 0;
+    return accepted > 0;
+}
+
+bool ConfigAsset::FromDictionary(const std::map<std::string, std::string>& data) {
+    int accepted = 0;
+    for (const auto& [key, text] : data) accepted += FromPair(key, text) ? 1 : 0;
+    return accepted > 0;
+}
+
+bool ConfigAsset::FromKJson(std::string_view kjson) {
+    FromDictionary(VUtils::ReadKJson(kjson, '\t'));
+    return true;
+}
+
+std::string ConfigAsset::ToKJson() {
+    std::string out;
+    if (!_value) return out;
+    for (VAsset* asset : *_value) {
+        if (!asset) continue;
+        out.append(asset->variableName());
+        out.push_back('\t');
+        auto* json = dynamic_cast<ISupportJson*>(asset);
+        out.append(json ? json->ToJson() : std::string("null"));
+        out.push_back('\n');
+    }
+    return out;
+}
+
+namespace VUtils {
+namespace {
+std::string Trimmed(const std::string& s) {
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    size_t b = 0, e = s.size();
+    while (b < e && space(s[b])) ++b;
+    while (e > b && space(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+}  // namespace
+
+KeyValues ReadKJson(std::string_view kjson, char delimiter) {
+    KeyValues result;
+    std::unordered_set<std::string> seen;
+    std::string key, value;
+    bool inKey = true;
+    auto finish = [&] {
+        std::string k = Trimmed(key);
+        if (seen.insert(k).second) result.emplace_back(std::move(k), Trimmed(value));
+        key.clear();
+        value.clear();
+        inKey = true;
+    };
+    for (size_t i = 0; i < kjson.size(); ++i) {
+        char c = kjson[i];
+        if (i + 1 == kjson.size()) {
+            value.push_back(c);
+            finish();
+        } else if (c == '\n') {
+            finish();
+        } else if (c == delimiter) {
+            inKey = false;
+        } else if (inKey) {
+            key.push_back(c);
+        } else {
+            value.push_back(c);
+        }
+    }
+    return result;
+}
+}  // namespace VUtils
+
+}  // namespace varasset

@@ -1,0 +1,146 @@
+// Event assets: named signals that any number of listeners hear.
+//
+// A listener is a receiver plus a handler; two listeners are the same when
+// both are, so a handler is removed with a freshly made listener for the same
+// receiver and handler. Members are bound as
+//     evt->AddListener(this, &MoneyView::OnMoneyChanged);
+// and lambdas under an explicit key:
+//     evt->AddListener(this, "refresh", [this] { Refresh(); });
+// A receiver that is an engine::Object is held weakly: once it is destroyed
+// its listeners are skipped, never called.
+//
+// Trigger calls the listeners as they stood when it began (changes made by a
+// listener take part from the next trigger), then drops the listeners added
+// with `once`. A listener's exception ends the trigger and reaches the caller;
+// VUtils::SafeTrigger is the guarded form that logs it as a warning.
+#pragma once
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace varasset {
+
+class Listener {
+public:
+    // A member handler of `receiver`.
+    template <class R, class C>
+    requires std::derived_from<R, C> Listener(R* receiver, void (C::*handler)())
+        : receiver_(receiver), type_(&typeid(C)) {
+        using Member = void (C::*)();
+        static_assert(sizeof(Member) <= sizeof(member_));
+        std::memcpy(member_.data(), &handler, sizeof(Member));
+        invoke_ = [](const Listener& l) {
+            Member m;
+            std::memcpy(&m, l.member_.data(), sizeof(Member));
+            (static_cast<C*>(static_cast<R*>(const_cast<void*>(l.receiver_)))->*m)();
+        };
+        Watch(receiver);
+    }
+
+    // Any callable, told apart from the receiver's other handlers by `key`.
+    // The receiver may be none (a free listener identified by its key alone).
+    template <class R, class F>
+    requires std::invocable<F&> Listener(R* receiver, std::string key, F&& fn)
+        : receiver_(receiver), key_(std::move(key)), fn_(std::forward<F>(fn)) {
+        invoke_ = [](const Listener& l) { l.fn_(); };
+        Watch(receiver);
+    }
+    template <class F>
+    requires std::invocable<F&> Listener(std::string key, F&& fn)
+        : Listener(static_cast<void*>(nullptr), std::move(key), std::forward<F>(fn)) {}
+
+    bool operator==(const Listener& other) const;
+
+    // False once a watched receiver has been destroyed.
+    bool Alive() const { return !watched_ || engine::Object::IsAlive(slot_, generation_); }
+    // Calls the handler unless the receiver is gone.
+    void operator()() const {
+        if (Alive()) invoke_(*this);
+    }
+    const void* receiver() const { return receiver_; }
+
+private:
+    template <class R>
+    void Watch(R* receiver) {
+        if constexpr (std::derived_from<R, engine::Object>) {
+            if (receiver) {
+                watched_ = true;
+                slot_ = receiver->slot();
+                generation_ = receiver->generation();
+            }
+        }
+    }
+
+    const void* receiver_ = nullptr;
+    void (*invoke_)(const Listener&) = nullptr;
+    // Identity of a member handler: its bytes and its class.
+    std::array<unsigned char, 16> member_{};
+    const std::type_info* type_ = nullptr;
+    // Identity of a keyed callable.
+    std::string key_;
+    std::function<void()> fn_;
+    bool watched_ = false;
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
+};
+
+class VEvent : public engine::Object {
+public:
+    VEvent() = default;
+    explicit VEvent(std::string name) : engine::Object(std::move(name)) {}
+
+    // Moves the listener to the end of the order (it is never registered
+    // twice); with `once` it is also put on the once-list.
+    void AddListener(const Listener& listener, bool once = false);
+    template <class R, class C>
+    void AddListener(R* receiver, void (C::*handler)(), bool once = false) {
+        AddListener(Listener(receiver, handler), once);
+    }
+    template <class R, class F>
+    requires std::invocable<F&>
+    void AddListener(R* receiver, std::string key, F&& fn, bool once = false) {
+        AddListener(Listener(receiver, std::move(key), std::forward<F>(fn)), once);
+    }
+
+    // Removes every registration of the same receiver and handler; the
+    // once-list is left as it is.
+    void RemoveListener(const Listener& listener);
+    template <class R, class C>
+    void RemoveListener(R* receiver, void (C::*handler)()) {
+        RemoveListener(Listener(receiver, handler));
+    }
+    template <class R>
+    void RemoveListener(R* receiver, std::string key) {
+        RemoveListener(Listener(receiver, std::move(key), [] {}));
+    }
+
+    void Trigger();
+
+    // The listeners in calling order, and the once-list.
+    const std::vector<Listener>& listeners() const;
+    const std::vector<Listener>& onceList() const { return listRemove_; }
+
+private:
+    std::vector<Listener>& Editable();
+
+    // Shared with any trigger in progress, which keeps the list it started
+    // with; an edit during a trigger copies the list first.
+    std::shared_ptr<std::vector<Listener>> evt_;
+    std::vector<Listener> listRemove_;
+};
+
+namespace VUtils {
+// Triggers `evt` (nothing for none); a listener's exception is logged as the
+// warning "Exception: " + its text and ends that trigger, the caller goes on.
+void SafeTrigger(VEvent* evt);
+}  // namespace VUtils
+
+}  // namespace varasset
