@@ -1,0 +1,130 @@
+#include "game/progress/training_stat.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "corelib/api_system.h"
+#include "engine/core/log.h"
+#include "game/progress/registry_access.h"
+#include "game/progress/user_info.h"
+
+namespace game {
+
+namespace {
+int Count(const TrainingStat& stat) {
+    return static_cast<int>(stat.lstStat.size());
+}
+const Stat* Entry(const TrainingStat& stat, int level) {
+    return level >= 1 && level <= Count(stat) ? &stat.lstStat[static_cast<size_t>(level - 1)] : nullptr;
+}
+}  // namespace
+
+UserStat* GetUserStat(const TrainingStat& stat) {
+    return CurrentUser().GetTrainingStat(stat.type, stat.trainingId);
+}
+
+const Stat* GetStatAtLevel(const TrainingStat& stat, int level) {
+    const Stat* entry = Entry(stat, level);
+    if (!entry)
+        engine::LogWarning(fmt::format("Can't get level config {0} at {1}. Count config {2}", level,
+                                       stat.type, Count(stat)));
+    return entry;
+}
+
+int GetIdleMoney(const TrainingStat& stat, int level) {
+    const Stat* entry = Entry(stat, level);
+    if (!entry) {
+        engine::LogWarning(fmt::format("Can't GetIdleMoney config {0} at {1} {2}. Config count {3}", level,
+                                       stat.type, stat.trainingId, Count(stat)));
+        return 0;
+    }
+    return entry->idleMoney;
+}
+
+int GetCurrentCost(const TrainingStat& stat) {
+    UserStat* user = GetUserStat(stat);
+    int level = user ? user->level : 0;
+    const Stat* entry = Entry(stat, level);
+    if (!entry) {
+        engine::LogWarning(fmt::format("Can't get upgradeLevel {0}", level));
+        return 0;
+    }
+    return entry->cost;
+}
+
+bool TryUpgrade(const TrainingStat& stat, bool& levelUp) {
+    levelUp = false;
+    UserStat* user = GetUserStat(stat);
+    if (!user) return false;
+    const Stat* current = GetStatAtLevel(stat, user->level);
+    const Stat* next = GetStatAtLevel(stat, user->level + 1);
+    if (!next && user->times >= stat.upgradeTimes) return false;
+    if (!current) return false;
+    if (!corelib::ApiSystem::Execute<bool>(UserInfo::CMD_ChangeUserMoney, -current->cost)) return false;
+    user->times += 1;
+    if (user->times >= stat.upgradeTimes) {
+        levelUp = true;
+        user->level += 1;
+        user->times = 0;
+    }
+    return true;
+}
+
+void UpgradeBindingAsset::SyncConfigToData() {
+    UpgradeBinding* binding = _value.get();
+    if (!binding || !binding->lstData) return;
+    if (binding->costConfig) SyncCost(*binding->costConfig, *binding->lstData);
+    if (binding->idleMoneyConfig) SyncIdleMoney(*binding->idleMoneyConfig, *binding->lstData);
+}
+
+void UpgradeBindingAsset::AddMissingData(ListTrainingStatConfigAsset& config,
+                                         ListTrainingStatDataAsset& data) {
+    if (!data._value) return;
+    for (TrainingStatData& entry : *data._value) {
+        int missing = config.Count() - static_cast<int>(entry.ability.lstStat.size());
+        if (missing <= 0) continue;
+        for (TrainingStat* stat : {&entry.exercise, &entry.speed, &entry.ability})
+            for (int i = 0; i < missing; ++i) {
+                Stat added;
+                added.level = static_cast<int>(stat->lstStat.size()) + 1;
+                stat->lstStat.push_back(added);
+            }
+    }
+}
+
+namespace {
+// Table values are unsigned; a value past the int range would turn into a
+// negative price (a purchase that pays the player), so it stops at the top.
+int ToMoney(uint32_t v) {
+    return static_cast<int>(std::min<uint32_t>(v, INT_MAX));
+}
+
+template <class Set>
+void SyncColumns(ListTrainingStatConfigAsset& config, ListTrainingStatDataAsset& data, Set set) {
+    UpgradeBindingAsset::AddMissingData(config, data);
+    if (!data._value || !config._value) return;
+    const auto& rows = *config._value;
+    for (TrainingStatData& entry : *data._value)
+        for (size_t r = 0; r < rows.size(); ++r) {
+            TrainingStat* stats[] = {&entry.exercise, &entry.speed, &entry.ability};
+            for (size_t k = 0; k < 3; ++k)
+                // The lists are only padded to the "ability" list's length: a
+                // shorter one (bad stat data) keeps what it has.
+                if (r < stats[k]->lstStat.size() && k < rows[r].arr.size())
+                    set(stats[k]->lstStat[r], ToMoney(rows[r].arr[k]));
+        }
+}
+}  // namespace
+
+void UpgradeBindingAsset::SyncCost(ListTrainingStatConfigAsset& config, ListTrainingStatDataAsset& data) {
+    SyncColumns(config, data, [](Stat& s, int v) { s.cost = v; });
+}
+
+void UpgradeBindingAsset::SyncIdleMoney(ListTrainingStatConfigAsset& config,
+                                        ListTrainingStatDataAsset& data) {
+    SyncColumns(config, data, [](Stat& s, int v) { s.idleMoney = v; });
+}
+
+}  // namespace game

@@ -1,0 +1,293 @@
+#include "game/progress/user_info_asset.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "corelib/api_system.h"
+#include "corelib/async.h"
+#include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "game/progress/registry_access.h"
+#include "game/progress/save_file.h"
+#include "game/progress/training_require.h"
+#include "game/progress/training_stat.h"
+#include "game/progress/user_properties.h"
+#include "varasset/kiv.h"
+
+namespace game {
+
+using corelib::ApiArgs;
+using corelib::ApiSystem;
+
+void SetUserProperty(std::string_view name, long long value) {
+    if (auto* sink = engine::Context::Current().Get<UserPropertyTarget>().sink)
+        sink->SetUserProperty(name, std::to_string(value));
+}
+
+UserInfoAsset::UserInfoAsset() = default;
+UserInfoAsset::UserInfoAsset(std::string name) : VClassAssetT(std::move(name)) {}
+UserInfoAsset::~UserInfoAsset() = default;
+
+std::string UserInfoAsset::SavePath() const {
+    return (engine::Context::Current().paths().persistentData / subPath / fileName).string();
+}
+
+SaveFile& UserInfoAsset::File() {
+    if (!file_) file_ = std::make_unique<SaveFile>(varasset::Kiv::GetPersistentPath(subPath, fileName, true));
+    return *file_;
+}
+
+void UserInfoAsset::Load() {
+    if (doneLoad) return;
+    file_ = std::make_unique<SaveFile>(varasset::Kiv::GetPersistentPath(subPath, fileName, true));
+    // The main file, else the backup; a file that does not load is kept
+    // aside. Only when nothing loads does the player start afresh (rather
+    // than playing on with whatever the asset held and saving that over the
+    // player's file).
+    auto loaded = file_->Load([this](const std::string& text) { return FromJson(text); });
+    if (loaded.source != SaveFile::Source::None)
+        info().session += 1;
+    else
+        SetDefault();
+    OnLoad();
+    DelaySave();
+    doneLoad = true;
+}
+
+void UserInfoAsset::SetDefault() {
+    auto record = std::make_shared<UserInfo>();
+    record->session = 1;
+    record->enableSound = true;
+    record->enableVibration = true;
+    record->isShowedRatting = false;
+    record->money = 1000;
+    record->statusTutorial = 0;
+    record->totalWin = 0;
+    record->totalLose = 0;
+    record->nFullAdsShow = 0;
+    record->nVideoAdsShow = 0;
+    record->scenaristTutorial = static_cast<ScenaristTutorial>(255);
+    _value = std::move(record);
+}
+
+void UserInfoAsset::OnLoad() {
+    if (!_value) _value = std::make_shared<UserInfo>();
+    // The mission record and the training list are held by value: a record
+    // without them already has the construction values.
+    UserInfo& u = info();
+    if (u.statusTutorial < 0 || u.statusTutorial > 3) u.statusTutorial = 0;
+    RegisterCommands();
+}
+
+void UserInfoAsset::RegisterCommands() {
+    ApiSystem::AddCommand(UserInfo::CMD_GetUserMoney,
+                          [this](const ApiArgs&) { return std::any(info().money); });
+    ApiSystem::AddCommand(UserInfo::CMD_ChangeUserMoney, [this](const ApiArgs& args) {
+        int amount = ApiSystem::Arg<int>(args, 0);
+        UserInfo& u = info();
+        if (amount == 0) {
+            engine::LogWarning("Change == 0 ???");
+            return std::any(false);
+        }
+        long long sum = static_cast<long long>(u.money) + amount;
+        if (sum < 0) {
+            engine::LogWarning(
+                fmt::format("Not enough money: current = {0}, trying to subtract {1}!", u.money, amount));
+            return std::any(false);
+        }
+        u.money = static_cast<int>(std::min<long long>(sum, INT_MAX));  // saturates, never wraps
+        FinishEditValueDirectly();
+        DelaySave();
+        return std::any(true);
+    });
+    ApiSystem::AddCommand(UserInfo::CMD_HasComfirmMission,
+                          [this](const ApiArgs&) { return std::any(info().missionInfo.confirm); });
+    ApiSystem::AddCommand(UserInfo::CMD_ConfirmMission, [this](const ApiArgs&) {
+        info().missionInfo.confirm = true;
+        return std::any(true);
+    });
+    ApiSystem::AddCommand(UserInfo::CMD_GetIdleMoney,
+                          [this](const ApiArgs&) { return std::any(info().GetIdleMoney()); });
+    // The list and the entries travel as pointers into the record: callers
+    // read and change them in place.
+    ApiSystem::AddCommand(UserInfo::CMD_GetListUserTrainingStat,
+                          [this](const ApiArgs&) { return std::any(&info().lstUserTrainingStat); });
+    ApiSystem::AddCommand(UserInfo::CMD_GetUserTrainingStat, [this](const ApiArgs& args) {
+        if (args.empty()) throw std::out_of_range("missing argument 0");
+        std::string id;
+        if (const auto* s = std::any_cast<std::string>(&args[0]))
+            id = *s;
+        else if (const auto* v = std::any_cast<std::string_view>(&args[0]))
+            id = std::string(*v);
+        else
+            id = std::any_cast<const char*>(args[0]);
+        return std::any(&info().GetUserTraining(id));
+    });
+    ApiSystem::AddCommand(UserInfo::CMD_GetSoundSetting,
+                          [this](const ApiArgs&) { return std::any(info().enableSound); });
+    ApiSystem::AddCommand(UserInfo::CMD_GetVibrationSetting,
+                          [this](const ApiArgs&) { return std::any(info().enableVibration); });
+    ApiSystem::AddCommand(UserInfo::CMD_ToggleSoundSetting, [this](const ApiArgs&) {
+        info().enableSound = !info().enableSound;
+        FinishEditValueDirectly();
+        DelaySave();
+        return std::any(info().enableSound);
+    });
+    ApiSystem::AddCommand(UserInfo::CMD_ToggleVibrationSetting, [this](const ApiArgs&) {
+        info().enableVibration = !info().enableVibration;
+        FinishEditValueDirectly();
+        DelaySave();
+        return std::any(info().enableVibration);
+    });
+}
+
+void UserInfoAsset::ScheduleSave(float delay) {
+    // The scheduled call may find the save already done (ForceSave at quit).
+    corelib::Async::Call(
+        [this] {
+            if (_needSave) Save();
+        },
+        delay, fileName);
+}
+
+void UserInfoAsset::DelaySave() {
+    if (_needSave) return;
+    _needSave = true;
+    ScheduleSave(0);
+}
+
+bool UserInfoAsset::Save() {
+    std::string error;
+    if (File().Save(ToJson(), &error)) {
+        if (retryDelay_ > 0) engine::LogInfo("Saved " + File().path().string() + " again");
+        _needSave = false;
+        retryDelay_ = 0;
+        return true;
+    }
+    // Kept pending and tried again, less and less often while it keeps failing.
+    retryDelay_ = retryDelay_ == 0 ? 1.0f : std::min(retryDelay_ * 2, 30.0f);
+    engine::LogWarning(
+        fmt::format("Cannot save {}: {}; trying again in {} s", File().path().string(), error, retryDelay_));
+    _needSave = true;
+    ScheduleSave(retryDelay_);
+    return false;
+}
+
+void UserInfoAsset::TriggerChange(bool bubble) {
+    DelaySave();
+    VClassAssetT::TriggerChange(bubble);
+}
+
+void UserInfoAsset::TrackingUserProperty_Session() {
+    SetUserProperty("session", info().session);
+}
+void UserInfoAsset::TrackingUserProperty_Mission() {
+    SetUserProperty("mission", info().missionInfo.mission);
+}
+void UserInfoAsset::TrackingUserProperty_Stage() {
+    SetUserProperty("stage", info().missionInfo.stage);
+}
+void UserInfoAsset::TrackingUserProperty_Money() {
+    SetUserProperty("money", info().money);
+}
+void UserInfoAsset::TrackingUserProperty_FullAdsShow() {
+    SetUserProperty("fullads_show", info().nFullAdsShow);
+}
+void UserInfoAsset::TrackingUserProperty_VideoAdsShow() {
+    SetUserProperty("videoads_show", info().nVideoAdsShow);
+}
+void UserInfoAsset::TrackingUserProperty_UserDay() {
+    SetUserProperty("user_day", info().userDay());
+}
+void UserInfoAsset::TrackingUserProperty_TotalWin() {
+    SetUserProperty("total_win", info().totalWin);
+}
+void UserInfoAsset::TrackingUserProperty_TotalLose() {
+    SetUserProperty("total_lose", info().totalLose);
+}
+
+}  // namespace game
+
+namespace game {
+
+void UserInfoAsset::VerifyDataUser() {
+    if (!listTrainingInfo || listTrainingInfo->Count() == 0) return;
+    CheckDataTrainingMode("run");
+    CheckDataTrainingMode("shoot");
+}
+
+void UserInfoAsset::CheckDataTrainingMode(std::string_view mode) {
+    UserInfo& u = info();
+    auto rows = GetTrainingRequireById(*listTrainingInfo, mode);
+    int i = GetTrainingRequireIndex(rows, u.missionInfo.mission, u.missionInfo.stage);
+    if (i == -1) return;
+    const TrainingRequire* cur = rows[static_cast<size_t>(i)];
+    const TrainingRequire* prev = i >= 1 ? rows[static_cast<size_t>(i - 1)] : nullptr;
+    for (UserStat& stat : u.GetUserTraining(mode).lstUserStat) {
+        int a = cur->GetLevelStat(stat.type);
+        int b = prev ? prev->GetLevelStat(stat.type) : 0;
+        const TrainingStat* data = StatData(mode, stat.type);
+        int s = data ? data->upgradeTimes : 0;
+        auto what = [&] {
+            engine::LogError(
+                fmt::format("What what {0} __ {1} __ {2} __ {3}", mode, stat.type, stat.level, stat.times));
+        };
+        if (stat.level - 1 < b) {
+            what();
+            stat.level = b + 1;
+        }
+        if (stat.level - 1 > a) {
+            what();
+            stat.level = a + 1;
+        }
+        if (stat.times < 0) {
+            what();
+            stat.times = 0;
+        }
+        int done = stat.times + (stat.level - 1 - b) * s;
+        int required = s * (a - b);
+        if (done > required) {
+            what();
+            stat.times = s * (a - stat.level + 1);
+        }
+    }
+}
+
+void UserInfoAsset::TrackingUserProperty_LevelHp() {
+    int done = 0, required = 0;
+    if (const auto* table = RequireTable();
+        table && GetTrainingRequireProgress(*table, "run", done, required))
+        SetUserProperty("level_hp", done);
+}
+
+void UserInfoAsset::TrackingUserProperty_LevelPower() {
+    int done = 0, required = 0;
+    if (const auto* table = RequireTable();
+        table && GetTrainingRequireProgress(*table, "shoot", done, required))
+        SetUserProperty("level_power", done);
+}
+
+void UserInfoAsset::NimbusPushListUserProperties() {
+    // Both training counts first: when either cannot be counted, neither is sent.
+    int runDone = 0, shootDone = 0, required = 0;
+    const auto* table = RequireTable();
+    bool counted = table && GetTrainingRequireProgress(*table, "run", runDone, required) &&
+                   GetTrainingRequireProgress(*table, "shoot", shootDone, required);
+    if (counted) {
+        SetUserProperty("level_hp", runDone);
+        SetUserProperty("level_power", shootDone);
+    }
+    TrackingUserProperty_Session();
+    TrackingUserProperty_Mission();
+    TrackingUserProperty_Stage();
+    TrackingUserProperty_Money();
+    TrackingUserProperty_FullAdsShow();
+    TrackingUserProperty_VideoAdsShow();
+    TrackingUserProperty_UserDay();
+    TrackingUserProperty_TotalWin();
+    TrackingUserProperty_TotalLose();
+}
+
+}  // namespace game

@@ -1,0 +1,84 @@
+// The player record asset: it owns the record's persistence and its commands.
+//
+// Load (once per run) reads "Kiv/UserInfo.dat" under the persistent data
+// folder, or makes a new player's record, repairs the record, registers the
+// record's eleven commands and schedules a save. Every announced change of
+// the record schedules one deferred save (id "UserInfo.dat") that runs on the
+// scheduler's next pass, so any burst of changes in a frame writes once.
+//
+// The save never loses progress: it is written atomically with the previous
+// good file kept as "UserInfo.dat.bak"; a file that does not load is kept
+// aside and the backup is played; a write that fails (full disk, read-only
+// folder) logs a warning, stays pending and is tried again on a later pass.
+// Money never wraps: a sum above the 32-bit maximum stays at the maximum.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/progress/user_info.h"
+#include "varasset/vrecord.h"
+
+namespace game {
+
+class ListTrainingRequireAsset;
+class SaveFile;
+
+class UserInfoAsset : public varasset::VClassAssetT<UserInfo> {
+public:
+    UserInfoAsset();
+    explicit UserInfoAsset(std::string name);
+    ~UserInfoAsset() override;
+
+    // The training-requirement table the stats are verified against.
+    ListTrainingRequireAsset* listTrainingInfo = nullptr;
+    bool _needSave = false;                 // a save is pending
+    std::string fileName = "UserInfo.dat";  // also the id of the pending save
+    std::string subPath = "Kiv";
+    bool doneLoad = false;
+
+    // The current record (never none once loaded).
+    UserInfo& info() { return *Value(); }
+
+    void Load();
+    void SetDefault();
+    void OnLoad();
+    void DelaySave();
+    // Writes the file now; false (with a warning, the save kept pending and
+    // tried again later) when the write fails.
+    bool Save();
+    bool ForceSave() { return Save(); }
+    void TriggerChange(bool bubble = true) override;
+
+    void VerifyDataUser();
+    void CheckDataTrainingMode(std::string_view mode);
+
+    void NimbusPushListUserProperties();
+    void TrackingUserProperty_Session();
+    void TrackingUserProperty_Mission();
+    void TrackingUserProperty_Stage();
+    void TrackingUserProperty_Money();
+    void TrackingUserProperty_LevelHp();
+    void TrackingUserProperty_LevelPower();
+    void TrackingUserProperty_FullAdsShow();
+    void TrackingUserProperty_VideoAdsShow();
+    void TrackingUserProperty_UserDay();
+    void TrackingUserProperty_TotalWin();
+    void TrackingUserProperty_TotalLose();
+
+    // The save path ("Kiv/UserInfo.dat" under the persistent data folder).
+    std::string SavePath() const;
+
+private:
+    void RegisterCommands();
+    void ScheduleSave(float delay);
+    SaveFile& File();
+
+    std::unique_ptr<SaveFile> file_;
+    float retryDelay_ = 0;  // seconds before the next try after a failed write
+};
+
+// Sets one analytics user property (nothing when no sink is plugged in).
+void SetUserProperty(std::string_view name, long long value);
+
+}  // namespace game
