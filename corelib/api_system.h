@@ -42,10 +42,10 @@ public:
     // empty, nullptr): its warning has already been logged. String literals
     // travel as std::string.
     template <class T, class... P>
-    static T Execute(std::string_view commandId, P&&... params) {
+    static T Execute(std::string_view commandId, const P&... params) {
         static_assert(sizeof...(P) <= 4, "commands take at most four parameters");
-        std::any result = sizeof...(P) == 0 ? Execute(commandId, NO_PARAMS)
-                                            : Execute(commandId, ApiArgs{Pack(std::forward<P>(params))...});
+        std::any result =
+            sizeof...(P) == 0 ? Execute(commandId, NO_PARAMS) : Execute(commandId, ApiArgs{Pack(params)...});
         if constexpr (std::is_void_v<T>) {
             return;
         } else {
@@ -66,11 +66,11 @@ public:
 
 private:
     template <class P>
-    static std::any Pack(P&& p) {
-        if constexpr (std::is_convertible_v<std::decay_t<P>, const char*>)
+    static std::any Pack(const P& p) {
+        if constexpr (std::is_convertible_v<const P&, const char*>)
             return std::any(std::string(p));
         else
-            return std::any(std::forward<P>(p));
+            return std::any(p);
     }
 };
 

@@ -162,6 +162,8 @@ private:
                 glm::vec4 r = Numbers(value, p, 3, 4);
                 if (value.size() == 3)
                     t.localRotation = glm::quat(glm::radians(glm::vec3(r)));
+                else if (glm::dot(r, r) == 0.0f)
+                    Fail(p, "a rotation quaternion cannot be all zeros");
                 else
                     t.localRotation = glm::normalize(glm::quat(r[0], r[1], r[2], r[3]));
             } else {
@@ -327,7 +329,13 @@ void Builder::Fields(const json& fields, const ComponentInfo& info, Component& c
         std::string p = Child(pointer, key);
         if (const FieldDecl* decl = info.FindField(name)) {
             JsonFieldValue v(value, p, *this);
-            decl->set(c, v);
+            try {
+                decl->set(c, v);
+            } catch (const ContentError&) {
+                throw;
+            } catch (const std::exception& e) {
+                Fail(p, e.what());  // a custom setter's own complaint, placed
+            }
         } else if (value.is_object() && info.HasGroup(name)) {
             Fields(value, info, c, p, name);
         } else {

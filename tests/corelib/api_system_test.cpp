@@ -107,7 +107,8 @@ TEST_F(ApiSystemTest, HandlerEffectsHaveHappenedWhenExecuteReturns) {
         money += ApiSystem::Arg<int>(a, 0);
         return std::any(true);
     });
-    EXPECT_TRUE((ApiSystem::Execute<bool, int>("changeUserMoney", -40)));
+    int amount = -40;
+    EXPECT_TRUE((ApiSystem::Execute<bool, int>("changeUserMoney", amount)));
     EXPECT_EQ(money, 60);
 }
 

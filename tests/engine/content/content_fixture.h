@@ -2,6 +2,7 @@
 // and a helper that builds a tree from JSON text.
 #pragma once
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "engine/content/registry.h"
@@ -60,7 +61,12 @@ struct Probe : engine::Component {
             .Field("follow", &Probe::follow)
             .Field("aim", &Probe::aim)
             .Color("look.tint", &Probe::look, &Look::tint)
-            .Field("look.glow", &Probe::look, &Look::glow);
+            .Field("look.glow", &Probe::look, &Look::glow)
+            .Custom("mode", engine::FieldKind::String, [](Probe& p, engine::FieldValue& v) {
+                std::string m = v.String();
+                if (m != "walk" && m != "run") throw std::invalid_argument("mode is walk or run, not " + m);
+                p.label = m;
+            });
     }
 };
 

@@ -126,6 +126,11 @@ const BadCase kBad[] = {
     {"missing name", R"([{"components": []}])", "/0/name", "an object needs a non-empty name"},
     {"bad transform", R"([{"name": "A", "transform": {"position": [0, 0]}}])", "/0/transform/position",
      "expected an array of 3 numbers"},
+    {"zero quaternion", R"([{"name": "A", "transform": {"rotation": [0, 0, 0, 0]}}])",
+     "/0/transform/rotation", "a rotation quaternion cannot be all zeros"},
+    {"custom setter refuses",
+     R"([{"name": "A", "components": [{"type": "Probe", "fields": {"mode": "fly"}}]}])",
+     "/0/components/0/fields/mode", "mode is walk or run, not fly"},
     {"non-object child", R"([{"name": "A", "children": [3]}])", "/0/children/0",
      "an object entry must be a JSON object, not number"},
 };
