@@ -56,7 +56,7 @@ struct TextStyle {
 };
 
 // RGBA8 pixels, row-major, top row first.
-struct Image {
+struct Pixels {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     Color At(int x, int y) const;
@@ -85,7 +85,7 @@ public:
     virtual glm::ivec2 MeasureText(std::string_view utf8, const TextStyle& style) = 0;
 
     // The frame drawn so far, in logical pixels (the window's letterbox removed).
-    virtual Image Capture() = 0;
+    virtual Pixels Capture() = 0;
     bool SavePng(const std::filesystem::path& file);
 };
 

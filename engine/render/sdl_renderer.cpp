@@ -217,8 +217,8 @@ glm::ivec2 SdlRenderer::MeasureText(std::string_view utf8, const TextStyle& styl
     return {w, h};
 }
 
-Image SdlRenderer::Capture() {
-    Image img;
+Pixels SdlRenderer::Capture() {
+    Pixels img;
     SDL_Rect viewport;
     SDL_RenderGetViewport(renderer_, &viewport);
     float sx = 1, sy = 1;

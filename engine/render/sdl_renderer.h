@@ -48,7 +48,7 @@ public:
     std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file) override;
     std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style) override;
     glm::ivec2 MeasureText(std::string_view utf8, const TextStyle& style) override;
-    Image Capture() override;
+    Pixels Capture() override;
 
     // Window events: mouse and touch become taps, a close request asks the world to quit.
     void PumpEvents(Input& input, World& world);

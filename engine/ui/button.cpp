@@ -1,0 +1,93 @@
+#include "engine/ui/button.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+int UiEvent::AddListener(Callback callback) {
+    listeners_.push_back({nextId_, nullptr, std::move(callback)});
+    return nextId_++;
+}
+
+void UiEvent::AddListener(const void* owner, Callback callback) {
+    RemoveListener(owner);
+    listeners_.push_back({nextId_++, owner, std::move(callback)});
+}
+
+void UiEvent::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+}
+
+void UiEvent::RemoveListener(const void* owner) {
+    if (!owner) return;
+    std::erase_if(listeners_, [owner](const Entry& e) { return e.owner == owner; });
+}
+
+void UiEvent::Invoke() {
+    auto copy = listeners_;
+    for (auto& e : copy) {
+        try {
+            if (e.callback) e.callback();
+        } catch (const std::exception& ex) {
+            LogError(std::string("A click listener failed: ") + ex.what());
+        }
+    }
+}
+
+bool Button::IsInteractable() const {
+    if (!interactable) return false;
+    for (const SceneObject* o = &gameObject(); o; o = o->parent())
+        for (auto* g : o->GetComponents<CanvasGroup>())
+            if (g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+Graphic* Button::Target() const {
+    if (auto* g = targetGraphic.get()) return g;
+    return gameObject().GetComponent<Graphic>();
+}
+
+void Button::OnPointerDown(const PointerEvent&) {
+    if (!IsInteractable() || pressed_) return;
+    pressed_ = true;
+    restScale_ = scaleTween_.IsActive() ? restScale_ : transform().localScale;
+    scaleTween_.Kill();
+    scaleTween_ = Tween::Scale(transform(), restScale_ * pressedScale, lookDuration)
+                      .SetUnscaled()
+                      .SetEase(Ease::OutQuad);
+}
+
+void Button::OnPointerUp(const PointerEvent&) {
+    Release();
+}
+
+void Button::Release() {
+    if (!pressed_) return;
+    pressed_ = false;
+    scaleTween_.Kill();
+    scaleTween_ = Tween::Scale(transform(), restScale_, lookDuration).SetUnscaled().SetEase(Ease::OutBack);
+}
+
+void Button::OnPointerClick(const PointerEvent&) {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::LateUpdate() {
+    if (Graphic* g = Target())
+        g->stateTint = !IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor;
+}
+
+void Button::OnDisable() {
+    if (pressed_) {
+        pressed_ = false;
+        scaleTween_.Kill();
+        transform().localScale = restScale_;
+    }
+}
+
+}  // namespace engine

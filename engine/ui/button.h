@@ -1,0 +1,92 @@
+// Buttons and the pointer contract behind them.
+// - PointerHandler: a component that hears taps on the graphics of its
+//   object or of any object below it (the first handler up from the graphic
+//   that was hit). Down and up go to the handler pressed; click follows an
+//   up on the same handler that took the down.
+// - UiEvent: a list of callbacks. A listener added with an owner replaces
+//   that owner's earlier one, so setting a button up twice never doubles it.
+//   Invoking runs a copy of the list; a failing callback is logged and the
+//   rest still run.
+// - Button: clicks while interactable (itself and every canvas group above
+//   it). Pressed, it tints its target graphic and shrinks a little; a
+//   non-interactable button still catches the tap but does nothing.
+#pragma once
+#include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/render/color.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+
+class Graphic;
+
+struct PointerEvent {
+    glm::vec2 position{0};  // screen space, y up
+    int pointer = 0;
+    Graphic* target = nullptr;  // the graphic hit (none when the up lands elsewhere)
+};
+
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    virtual void OnPointerClick(const PointerEvent&) {}
+};
+
+class UiEvent {
+public:
+    using Callback = std::function<void()>;
+    int AddListener(Callback callback);
+    void AddListener(const void* owner, Callback callback);
+    void RemoveListener(int id);
+    void RemoveListener(const void* owner);
+    void RemoveAllListeners() { listeners_.clear(); }
+    int listenerCount() const { return static_cast<int>(listeners_.size()); }
+    void Invoke();
+
+private:
+    struct Entry {
+        int id;
+        const void* owner;
+        Callback callback;
+    };
+    std::vector<Entry> listeners_;
+    int nextId_ = 1;
+};
+
+class Button : public Component, public PointerHandler {
+public:
+    bool interactable = true;
+    UiEvent onClick;
+    // The graphic the looks apply to; none: the graphic on the button's own object.
+    WeakRef<Graphic> targetGraphic;
+    Color normalColor = Color::White();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    float pressedScale = 0.94f;
+    float lookDuration = 0.08f;
+
+    bool IsInteractable() const;
+    bool pressed() const { return pressed_; }
+
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnPointerUp(const PointerEvent& e) override;
+    void OnPointerClick(const PointerEvent& e) override;
+    void LateUpdate() override;
+    void OnDisable() override;
+
+private:
+    void Release();
+    Graphic* Target() const;
+    bool pressed_ = false;
+    glm::vec3 restScale_{1};
+    Tween scaleTween_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The navigation graph: data that says, for each game event, which views
+// hide and which show (in that order), read from content/ui/navigation.json:
+//   { "events": { "GE_Search": { "hide": ["Mainbase"], "show": ["Search"] }, ... } }
+// Once loaded it listens to the context's game events. Bad content is an
+// error line naming the file and the path inside it, and the graph keeps
+// what it had; a view name with no registered view is reported by
+// CheckViews, and skipped with a warning when its event comes.
+// One per Context: Get<Navigation>().
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Navigation {
+public:
+    struct Route {
+        std::vector<std::string> hide;
+        std::vector<std::string> show;
+    };
+
+    ~Navigation();
+
+    bool Load(const std::filesystem::path& file);
+    bool LoadText(std::string_view json, std::string_view source);
+    // content/ui/navigation.json under the context's content folder.
+    bool LoadDefault();
+
+    const Route* Find(std::string_view event) const;
+    const std::map<std::string, Route, std::less<>>& routes() const { return routes_; }
+
+    // Error lines for every view named in the graph that is not registered; the names.
+    std::vector<std::string> CheckViews() const;
+    // Error lines for every event in the graph outside `known`; the names.
+    std::vector<std::string> CheckEvents(const std::vector<std::string>& known) const;
+
+    void Apply(std::string_view event);
+
+private:
+    std::map<std::string, Route, std::less<>> routes_;
+    std::string source_;
+    int listener_ = 0;
+};
+
+}  // namespace engine

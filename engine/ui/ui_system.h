@@ -1,0 +1,66 @@
+// The UI of a run (one per Context: Get<UiSystem>(), made by the first
+// canvas): lays every canvas out in the 540x960 screen space, draws the
+// canvases as a layer over the 3D world, and routes taps to the topmost
+// graphic that takes them: by canvas order (sortingOrder, then scene order),
+// then by hierarchy order inside a canvas (later siblings on top).
+#pragma once
+#include <glm/vec2.hpp>
+#include <map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shapes.h"
+
+namespace engine {
+
+class Canvas;
+class Component;
+class Graphic;
+class SceneObject;
+struct Tap;
+
+class UiSystem {
+public:
+    UiSystem();
+    ~UiSystem();
+
+    // One graphic as laid out, in the order drawn.
+    struct Node {
+        Graphic* graphic;
+        RectF local;
+        shapes::Affine2 toScreen;  // screen space, y up
+        float alpha;
+        bool blocksRaycasts;
+        Canvas* canvas;  // the nearest canvas above the graphic
+    };
+
+    void Layout();
+    const std::vector<Node>& nodes() const { return nodes_; }
+    void Draw(Renderer& r);
+
+    // The topmost graphic that takes a tap here, or none.
+    Graphic* Raycast(glm::vec2 screen);
+    // Every graphic that takes a tap here, topmost first.
+    std::vector<Graphic*> RaycastAll(glm::vec2 screen);
+
+    void HandleTap(const Tap& tap);
+
+private:
+    struct Group {
+        Canvas* canvas;
+        int order;
+        int sequence;
+        std::vector<Node> nodes;
+    };
+    void Visit(SceneObject& o, const RectF& parentRect, const shapes::Affine2& parentToScreen, float alpha,
+               bool blocks, Canvas* canvas, Group& group, int& sequence);
+
+    std::vector<Group> groups_;
+    std::vector<Node> nodes_;
+    std::map<int, WeakRef<Component>> pressed_;  // pointer -> handler that took its down
+    int inputHandler_ = 0;
+    int layer_ = 0;
+};
+
+}  // namespace engine
