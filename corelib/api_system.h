@@ -38,9 +38,9 @@ public:
     // Typed form: the parameters become the argument list, in order, and the
     // result is unpacked as T. A result holding another type than exactly T
     // is a programming error and throws std::bad_any_cast. A missing or
-    // failed command, or a none result, gives the neutral T{} (0, false,
-    // empty, nullptr): its warning has already been logged. String literals
-    // travel as std::string.
+    // failed command (its warning already logged), or a none result, gives
+    // the neutral T{} (0, false, empty, nullptr). String literals travel as
+    // std::string.
     template <class T, class... P>
     static T Execute(std::string_view commandId, const P&... params) {
         static_assert(sizeof...(P) <= 4, "commands take at most four parameters");
