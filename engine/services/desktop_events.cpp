@@ -1,0 +1,87 @@
+#include <ctime>
+#include <fstream>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/context.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/services/desktop.h"
+
+namespace engine::services {
+
+using Json = nlohmann::ordered_json;
+
+std::string FormatUtc(WallTime t) {
+    std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+std::optional<WallTime> ParseUtc(const std::string& text) {
+    std::tm tm{};
+    std::istringstream in(text);
+    in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%SZ");
+    if (in.fail() || text.size() != 20) return std::nullopt;
+    return std::chrono::system_clock::from_time_t(timegm(&tm));
+}
+
+namespace {
+std::filesystem::path DataFile(const std::string& name) {
+    return Context::Current().paths().persistentData / name;
+}
+}  // namespace
+
+JsonLinesEvents::JsonLinesEvents(std::string eventsFile, std::string propertiesFile)
+    : eventsFile_(std::move(eventsFile)), propertiesFile_(std::move(propertiesFile)) {}
+
+void JsonLinesEvents::LogEvent(const std::string& name) {
+    LogEvent(name, {});
+}
+
+void JsonLinesEvents::LogEvent(const std::string& name, const Params& params) {
+    Json p = Json::object();
+    for (auto& [k, v] : params) p[k] = v;
+    Json line{{"time", FormatUtc(Context::Current().clock().WallNow())}, {"name", name}, {"parameters", p}};
+    Append(line.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void JsonLinesEvents::Append(const std::string& line) {
+    auto path = DataFile(eventsFile_);
+    EnsureFolder(path.parent_path());
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    out << line << '\n';
+    out.flush();
+    if (!out && !warned_) {
+        warned_ = true;  // once: a full disk must not flood the log
+        LogWarning("Cannot write " + path.string());
+    }
+}
+
+void JsonLinesEvents::SetUserProperty(const std::string& name, const std::string& value) {
+    if (propertiesFile_.empty()) return;
+    auto path = DataFile(propertiesFile_);
+    if (!propertiesLoaded_) {
+        propertiesLoaded_ = true;
+        if (auto text = ReadFile(path)) {
+            try {
+                for (auto& [k, v] : Json::parse(*text).items())
+                    if (v.is_string()) properties_[k] = v.get<std::string>();
+            } catch (const std::exception&) {
+                // A broken file is rewritten whole below.
+            }
+        }
+    }
+    properties_[name] = value;
+    Json j(properties_);
+    EnsureFolder(path.parent_path());
+    std::string error;
+    if (!WriteFileAtomic(path, j.dump(2, ' ', false, Json::error_handler_t::replace), &error))
+        LogWarning("Cannot save user properties: " + error);
+}
+
+}  // namespace engine::services

@@ -1,0 +1,63 @@
+#include "engine/services/services.h"
+
+#include "engine/core/context.h"
+#include "engine/services/desktop.h"
+
+namespace engine::services {
+
+const char* DependencyStatusName(DependencyStatus s) {
+    switch (s) {
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdateRequired:
+            return "UnavailableUpdateRequired";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
+    }
+    return "?";
+}
+
+Services::Services() = default;
+Services::~Services() = default;
+
+IAnalytics& Services::analytics() {
+    if (!analytics_) analytics_ = std::make_unique<JsonLinesEvents>("analytics.jsonl", "analytics_user.json");
+    return *analytics_;
+}
+
+IEventTracker& Services::attribution() {
+    if (!attribution_) attribution_ = std::make_unique<JsonLinesEvents>("attribution.jsonl");
+    return *attribution_;
+}
+
+IEventTracker& Services::engineAnalytics() {
+    if (!engineAnalytics_) engineAnalytics_ = std::make_unique<JsonLinesEvents>("engine_analytics.jsonl");
+    return *engineAnalytics_;
+}
+
+IRemoteConfig& Services::remoteConfig() {
+    if (!remoteConfig_)
+        remoteConfig_ = std::make_unique<DesktopRemoteConfig>(remoteConfigUrl, remoteConfigTimeout);
+    return *remoteConfig_;
+}
+
+ILocalNotificationService& Services::notifications() {
+    if (!notifications_) notifications_ = std::make_unique<DesktopNotifications>();
+    return *notifications_;
+}
+
+Services& Current() {
+    return Context::Current().Get<Services>();
+}
+
+}  // namespace engine::services

@@ -1,0 +1,134 @@
+// The platform services the game's facades talk to, each behind a small
+// interface: the analytics service (events with text parameters, user
+// properties), the install-attribution service and the engine's own analytics
+// (events with a text dictionary), the remote-configuration service
+// (dependency check, fetch, activate, read values as text) and the local
+// notification service (channels, scheduled notifications, cancel).
+//
+// Services (one per engine Context) hands out the backend of each; the first
+// use of one that was not set makes the desktop backend: JSON lines and small
+// JSON files in the persistent data folder, remote settings fetched from
+// `remoteConfigUrl` through engine/net, a notification schedule posted while
+// the game runs. Tests set recording fakes (engine/services/recording.h).
+// Every continuation is delivered on the main thread.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/clock.h"
+
+namespace engine::services {
+
+// Ordered key/value text pairs, as sent.
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+class IAnalytics {
+public:
+    virtual ~IAnalytics() = default;
+    virtual void LogEvent(const std::string& name) = 0;
+    virtual void LogEvent(const std::string& name, const Params& params) = 0;
+    virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
+};
+
+// Install attribution and the engine's analytics: a name and a dictionary.
+class IEventTracker {
+public:
+    virtual ~IEventTracker() = default;
+    virtual void TrackEvent(const std::string& name, const Params& params) = 0;
+};
+
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdateRequired,
+    UnavailableUpdating,
+    UnavailableOther
+};
+const char* DependencyStatusName(DependencyStatus s);
+
+enum class TaskResult { Completed, Canceled, Faulted };
+enum class FetchStatus { Success, Failure, Pending };
+enum class ServiceLogLevel { Verbose, Info, Warning, Error };
+
+class IRemoteConfig {
+public:
+    virtual ~IRemoteConfig() = default;
+    virtual void SetLogLevel(ServiceLogLevel level) = 0;
+    virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;
+    // cacheExpiry 0: always fetch.
+    virtual void Fetch(double cacheExpirySeconds, std::function<void(TaskResult)> done) = 0;
+    virtual FetchStatus lastFetchStatus() const = 0;
+    virtual void Activate() = 0;
+    // Every key the service knows (fetched and activated, or default).
+    virtual std::vector<std::string> Keys() const = 0;
+    virtual std::optional<std::string> GetValue(const std::string& key) const = 0;
+};
+
+enum class NotificationImportance { Low, Default, High };
+
+struct ScheduledNotification {
+    int id = 0;
+    std::string channel;
+    std::string title;
+    std::string text;
+    WallTime fireTime;
+    std::string smallIcon;
+    std::string largeIcon;
+    std::string data;  // handed back to the received listeners
+};
+
+class ILocalNotificationService {
+public:
+    virtual ~ILocalNotificationService() = default;
+    virtual void RegisterChannel(const std::string& id, const std::string& name,
+                                 const std::string& description, NotificationImportance importance) = 0;
+    // Notifications that fall due while the game runs; the id removes it.
+    virtual int AddReceivedListener(std::function<void(const ScheduledNotification&)> listener) = 0;
+    virtual void RemoveReceivedListener(int id) = 0;
+    // A notification with an id already scheduled replaces it.
+    virtual void Send(const ScheduledNotification& notification) = 0;
+    virtual void Cancel(int id) = 0;
+    virtual void CancelAll() = 0;
+};
+
+class Services {
+public:
+    Services();
+    ~Services();
+
+    IAnalytics& analytics();
+    IEventTracker& attribution();
+    IEventTracker& engineAnalytics();
+    IRemoteConfig& remoteConfig();
+    ILocalNotificationService& notifications();
+
+    void SetAnalytics(std::unique_ptr<IAnalytics> s) { analytics_ = std::move(s); }
+    void SetAttribution(std::unique_ptr<IEventTracker> s) { attribution_ = std::move(s); }
+    void SetEngineAnalytics(std::unique_ptr<IEventTracker> s) { engineAnalytics_ = std::move(s); }
+    void SetRemoteConfig(std::unique_ptr<IRemoteConfig> s) { remoteConfig_ = std::move(s); }
+    void SetNotifications(std::unique_ptr<ILocalNotificationService> s) { notifications_ = std::move(s); }
+
+    // Read by the desktop remote configuration when it is first made (the app
+    // sets them from --remote-config-url). Empty: no remote settings.
+    std::string remoteConfigUrl;
+    double remoteConfigTimeout = 10;
+
+private:
+    std::unique_ptr<IAnalytics> analytics_;
+    std::unique_ptr<IEventTracker> attribution_;
+    std::unique_ptr<IEventTracker> engineAnalytics_;
+    std::unique_ptr<IRemoteConfig> remoteConfig_;
+    std::unique_ptr<ILocalNotificationService> notifications_;
+};
+
+// The current context's services.
+Services& Current();
+
+}  // namespace engine::services
