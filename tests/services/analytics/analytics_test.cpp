@@ -147,11 +147,7 @@ TEST_F(AnalyticsTest, ReadinessRisesOnlyWhenTheFetchEndsWithTheFetchedValuesActi
     using engine::services::FetchStatus;
     using engine::services::TaskResult;
     const FetchCase cases[] = {
-        {"completed",
-         TaskResult::Completed,
-         FetchStatus::Success,
-         "Fetch completed successfully!",
-         {{"timeOffReward", "7200"}, {"timeOutDownNimbus", "5"}}},
+        // Failures first: a later fetch keeps what an earlier one activated.
         {"failed",
          TaskResult::Faulted,
          FetchStatus::Failure,
@@ -162,6 +158,11 @@ TEST_F(AnalyticsTest, ReadinessRisesOnlyWhenTheFetchEndsWithTheFetchedValuesActi
          FetchStatus::Pending,
          "Fetch canceled.",
          {{"timeOutDownNimbus", "5"}}},
+        {"completed",
+         TaskResult::Completed,
+         FetchStatus::Success,
+         "Fetch completed successfully!",
+         {{"timeOffReward", "7200"}, {"timeOutDownNimbus", "5"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
