@@ -1,0 +1,39 @@
+// Switches the three mixer channels (master, training music, battle music)
+// on (0 dB) and off (-80 dB) through six commands of the command registry,
+// registered when the controller is created. The commands stay registered
+// for the run; they act on the newest live controller, so a game scene that
+// is loaded again keeps its sound switches working.
+#pragma once
+#include "engine/audio/audio.h"
+#include "engine/core/scene.h"
+
+namespace services {
+
+class AudioMixerController : public engine::Component {
+public:
+    static constexpr const char* kEnableBattleMusic = "EnableBattleMusic";
+    static constexpr const char* kDisableBattleMusic = "DisableBattleMusic";
+    static constexpr const char* kEnableTrainingMusic = "EnableTrainingMusic";
+    static constexpr const char* kDisableTrainingMusic = "DisableTrainingMusic";
+    static constexpr const char* kEnableSound = "EnableSound";
+    static constexpr const char* kDisableSound = "DisableSound";
+    static constexpr const char* kVolumeBattle = "VolumeBattle";
+    static constexpr const char* kVolumeTraining = "VolumeTraining";
+    static constexpr const char* kVolumeMaster = "VolumeMaster";
+
+    engine::AudioMixer* audioMixer = nullptr;
+
+    void EnableBattle();
+    void DisableBattle();
+    void EnableTraining();
+    void DisableTraining();
+    void EnableSound();
+    void DisableSound();
+
+    void Awake() override;
+
+private:
+    void Set(const char* parameter, float decibels);
+};
+
+}  // namespace services
