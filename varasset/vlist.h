@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "varasset/kiv.h"
 #include "varasset/vrecord.h"
 
 namespace varasset {

@@ -82,6 +82,8 @@ public:
     Mismatch(std::string path, const std::string& what)
         : std::runtime_error(what), path_(std::move(path)), what_(path_ + ": " + what) {}
     const char* what() const noexcept override { return what_.c_str(); }
+    const std::string& path() const { return path_; }
+    std::string reason() const { return std::runtime_error::what(); }
     Mismatch Under(std::string_view segment) const {
         return Mismatch("/" + std::string(segment) + path_, std::runtime_error::what());
     }
