@@ -69,7 +69,8 @@ void JsonLinesEvents::SetUserProperty(const std::string& name, const std::string
         propertiesLoaded_ = true;
         if (auto text = ReadFile(path)) {
             try {
-                for (auto& [k, v] : Json::parse(*text).items())
+                Json saved = Json::parse(*text);
+                for (auto& [k, v] : saved.items())
                     if (v.is_string()) properties_[k] = v.get<std::string>();
             } catch (const std::exception&) {
                 // A broken file is rewritten whole below.

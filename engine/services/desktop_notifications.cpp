@@ -33,7 +33,8 @@ DesktopNotifications::DesktopNotifications() {
     if (auto text = ReadFile(ScheduleFile())) {
         WallTime now = Context::Current().clock().WallNow();
         try {
-            for (auto& n : Json::parse(*text).at("notifications")) {
+            Json saved = Json::parse(*text);
+            for (auto& n : saved.at("notifications")) {
                 auto due = ParseUtc(n.at("due").get<std::string>());
                 if (!due || *due <= now) continue;
                 ScheduledNotification s;
