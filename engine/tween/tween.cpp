@@ -153,10 +153,19 @@ public:
         float delayLeft = 0;
         double elapsed = 0;
         long madeFrame = 0;
-        WeakRef<Object> target;
-        std::string id;
         std::unique_ptr<Mover> mover;
-        std::function<void()> onStart, onUpdate, onComplete;
+        // What most tweens never set lives apart, so stepping stays compact;
+        // shared so a callback survives its tween being killed while it runs.
+        struct Cold {
+            WeakRef<Object> target;
+            std::string id;
+            std::function<void()> onStart, onUpdate, onComplete;
+        };
+        std::shared_ptr<Cold> cold;
+        Cold& C() {
+            if (!cold) cold = std::make_shared<Cold>();
+            return *cold;
+        }
     };
 
     TweenRunner() {
@@ -198,7 +207,7 @@ public:
         for (size_t i = 0; i < n; ++i) {
             Data& d = slots_[i];
             if (!d.alive || !d.playing || d.madeFrame == time.frameCount) continue;
-            if (d.hasTarget && !d.target) {
+            if (d.hasTarget && !d.cold->target) {
                 Free(d, static_cast<uint32_t>(i));
                 continue;
             }
@@ -215,18 +224,17 @@ public:
         if (d.mover &&
             !Call([&] { d.mover->Apply(EaseValue(d.ease, backwards ? 0.0f : 1.0f), d.snap); }, d, index, gen))
             return;
-        auto done = std::move(d.onComplete);
+        auto keep = d.cold;
         Free(d, index);
-        if (done) Call(done);
+        if (keep && keep->onComplete) Call(keep->onComplete);
     }
 
     void Free(Data& d, uint32_t index) {
         if (!d.alive) return;
         d.alive = false;
         d.mover.reset();
-        d.onStart = d.onUpdate = d.onComplete = nullptr;
-        d.target = nullptr;
-        d.id.clear();
+        d.cold.reset();
+        d.hasTarget = false;
         free_.push_back(index);
         --live_;
     }
@@ -276,7 +284,7 @@ private:
         d.started = true;
         d.delayLeft = 0;
         if (d.mover && !Call([&] { d.mover->Begin(d.relative); }, d, index, gen)) return false;
-        if (d.onStart && !Call(d.onStart, d, index, gen)) return false;
+        if (auto keep = d.cold; keep && keep->onStart && !Call(keep->onStart, d, index, gen)) return false;
         return true;
     }
 
@@ -306,23 +314,22 @@ private:
             }
         }
         if (finished) {
-            auto update = d.onUpdate;
+            auto keep = d.cold;
             bool backwards = d.loopType == LoopType::Yoyo && d.loops > 0 && (d.loops - 1) % 2 == 1;
             d.doneLoops = std::max(d.loops, 0);
             d.elapsed = d.duration;
             if (d.mover && !Call([&] { d.mover->Apply(EaseValue(d.ease, backwards ? 0.0f : 1.0f), d.snap); },
                                  d, index, gen))
                 return;
-            if (update && !Call(update, d, index, gen)) return;
-            auto done = std::move(d.onComplete);
+            if (keep && keep->onUpdate && !Call(keep->onUpdate, d, index, gen)) return;
             Free(d, index);
-            if (done) Call(done);
+            if (keep && keep->onComplete) Call(keep->onComplete);
             return;
         }
         float p = d.duration > 0 ? static_cast<float>(d.elapsed / d.duration) : 1.0f;
         if (d.loopType == LoopType::Yoyo && d.doneLoops % 2 == 1) p = 1 - p;
         if (d.mover && !Call([&] { d.mover->Apply(EaseValue(d.ease, p), d.snap); }, d, index, gen)) return;
-        if (d.onUpdate) Call(d.onUpdate, d, index, gen);
+        if (auto keep = d.cold; keep && keep->onUpdate) Call(keep->onUpdate, d, index, gen);
     }
 
     // A deque keeps every slot in place while callbacks add tweens mid-step.
@@ -434,10 +441,10 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     WITH_DATA(d->loops = loops < 0 ? -1 : std::max(loops, 1); d->loopType = type);
 }
 Tween& Tween::SetTarget(const Object* target) {
-    WITH_DATA(d->target = const_cast<Object*>(target); d->hasTarget = target != nullptr);
+    WITH_DATA(d->C().target = const_cast<Object*>(target); d->hasTarget = target != nullptr);
 }
 Tween& Tween::SetId(std::string id) {
-    WITH_DATA(d->id = std::move(id));
+    WITH_DATA(d->C().id = std::move(id));
 }
 Tween& Tween::SetUnscaled(bool unscaled) {
     WITH_DATA(d->unscaled = unscaled);
@@ -449,13 +456,13 @@ Tween& Tween::SetRelative(bool relative) {
     WITH_DATA(if (!d->started) d->relative = relative);
 }
 Tween& Tween::OnStart(std::function<void()> f) {
-    WITH_DATA(d->onStart = std::move(f));
+    WITH_DATA(d->C().onStart = std::move(f));
 }
 Tween& Tween::OnUpdate(std::function<void()> f) {
-    WITH_DATA(d->onUpdate = std::move(f));
+    WITH_DATA(d->C().onUpdate = std::move(f));
 }
 Tween& Tween::OnComplete(std::function<void()> f) {
-    WITH_DATA(d->onComplete = std::move(f));
+    WITH_DATA(d->C().onComplete = std::move(f));
 }
 #undef WITH_DATA
 
@@ -489,13 +496,14 @@ float Tween::Elapsed() const {
 int Tween::Kill(const Object* target, bool complete) {
     if (!target) return 0;
     return TweenRunner::Get().KillWhere(
-        [target](const TweenRunner::Data& d) { return d.target.get() == target; }, complete);
+        [target](const TweenRunner::Data& d) { return d.cold && d.cold->target.get() == target; }, complete);
 }
 int Tween::Kill(const Transform& transform, bool complete) {
     return Kill(&transform.gameObject(), complete);
 }
 int Tween::KillId(std::string_view id, bool complete) {
-    return TweenRunner::Get().KillWhere([id](const TweenRunner::Data& d) { return d.id == id; }, complete);
+    return TweenRunner::Get().KillWhere(
+        [id](const TweenRunner::Data& d) { return d.cold && d.cold->id == id; }, complete);
 }
 int Tween::KillAll(bool complete) {
     return TweenRunner::Get().KillWhere([](const TweenRunner::Data&) { return true; }, complete);
@@ -505,7 +513,7 @@ bool Tween::IsTweening(const Object* target) {
     bool found = false;
     TweenRunner::Get().KillWhere(
         [&](const TweenRunner::Data& d) {
-            found = found || d.target.get() == target;
+            found = found || (d.cold && d.cold->target.get() == target);
             return false;
         },
         false);
