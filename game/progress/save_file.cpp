@@ -47,7 +47,7 @@ fs::path SaveFile::MoveAside(const fs::path& file) {
     return aside;
 }
 
-SaveFile::Loaded SaveFile::Load(const std::function<bool(const std::string&)>& take) {
+SaveFile::Loaded SaveFile::Load(const Take& take, const Take& check) {
     Loaded result;
     mainIsGood_ = false;
     blocked_.clear();
@@ -59,6 +59,11 @@ SaveFile::Loaded SaveFile::Load(const std::function<bool(const std::string&)>& t
         if (text && take(*text)) {
             mainIsGood_ = true;
             result.source = Source::Main;
+            fs::path backup = backupPath();
+            if (fs::exists(backup, ec)) {
+                auto old = engine::ReadFile(backup);
+                if (!old || !check(*old)) MoveAside(backup);
+            }
             return result;
         }
         MoveAside(path_);

@@ -32,9 +32,13 @@ public:
         bool found = false;
     };
 
+    using Take = std::function<bool(const std::string& text)>;
     // Tries the main file, then the backup, each through `take`; the first
-    // that loads wins. Files that do not load are moved aside with a warning.
-    Loaded Load(const std::function<bool(const std::string& text)>& take);
+    // that loads wins. Files that do not load are moved aside with a warning,
+    // a backup too when the main file loads (`check` says whether it would
+    // load, without taking it), so the next save never replaces a damaged
+    // file.
+    Loaded Load(const Take& take, const Take& check);
 
     // Replaces the file with `text`, keeping the previous good file as the
     // backup. On failure nothing on disk is lost and `error` says why.

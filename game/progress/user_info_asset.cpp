@@ -46,7 +46,15 @@ void UserInfoAsset::Load() {
     // aside. Only when nothing loads does the player start afresh (rather
     // than playing on with whatever the asset held and saving that over the
     // player's file).
-    auto loaded = file_->Load([this](const std::string& text) { return FromJson(text); });
+    auto loaded = file_->Load([this](const std::string& text) { return FromJson(text); },
+                              [](const std::string& text) {
+                                  try {
+                                      varasset::RecordFromJson<UserInfo>(text);
+                                      return true;
+                                  } catch (const std::exception&) {
+                                      return false;
+                                  }
+                              });
     if (loaded.source != SaveFile::Source::None)
         info().session += 1;
     else

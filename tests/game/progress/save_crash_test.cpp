@@ -41,18 +41,21 @@ TEST_F(SaveCrashTest, KilledWhileSavingNeverLosesAConfirmedSave) {
     record.load = [&]() -> std::optional<int64_t> {
         game::SaveFile save(file);
         std::optional<int64_t> money;
-        auto got = save.Load([&](const std::string& t) { return (money = MoneyOf(t)).has_value(); });
+        auto got = save.Load([&](const std::string& t) { return (money = MoneyOf(t)).has_value(); },
+                             [](const std::string& t) { return MoneyOf(t).has_value(); });
         if (!got.found) return 0;
         return money;
     };
     record.saveLoop = [&](const auto& confirm) {
         game::SaveFile save(file);
         int64_t money = 0;
-        save.Load([&](const std::string& t) {
-            auto m = MoneyOf(t);
-            if (m) money = *m;
-            return m.has_value();
-        });
+        save.Load(
+            [&](const std::string& t) {
+                auto m = MoneyOf(t);
+                if (m) money = *m;
+                return m.has_value();
+            },
+            [](const std::string& t) { return MoneyOf(t).has_value(); });
         for (;;) {
             ++money;
             if (save.Save(Text(money))) confirm(money);
