@@ -6,6 +6,7 @@
 
 #include "engine/core/context.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,10 @@ void Append(Mesh2D& into, const Mesh2D& from) {
 }
 
 }  // namespace
+
+void Graphic::Awake() {
+    Context::Current().Get<UiSystem>();
+}
 
 Mesh2D Image::BuildMesh(const RectF& local, Color c) const {
     Mesh2D mesh;

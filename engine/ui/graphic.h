@@ -31,6 +31,9 @@ public:
     // Set by a button for its pressed and disabled looks; multiplies `color`.
     Color stateTint = Color::White();
 
+    // Makes sure the UI (and the animator properties it registers) exists.
+    void Awake() override;
+
     virtual void Draw(Renderer& r, const RectF& local, const shapes::Affine2& toPixels, float alpha) = 0;
     // `local` point inside the graphic's rectangle space.
     virtual bool HitTest(const RectF& local, glm::vec2 point) const { return local.Contains(point); }

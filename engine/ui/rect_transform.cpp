@@ -37,9 +37,9 @@ void RectTransform::Layout(const RectF& pr, const shapes::Affine2& parentToScree
     glm::vec2 amin{pr.x + anchorMin.x * pr.w, pr.y + anchorMin.y * pr.h};
     glm::vec2 amax{pr.x + anchorMax.x * pr.w, pr.y + anchorMax.y * pr.h};
     glm::vec2 size = amax - amin + sizeDelta;
-    glm::vec2 pivotAt = amin + (amax - amin) * pivot + anchoredPosition;
-    rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     const Transform& t = transform();
+    glm::vec2 pivotAt = amin + (amax - amin) * pivot + anchoredPosition + glm::vec2(t.localPosition);
+    rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     glm::vec3 rx = t.localRotation * glm::vec3(t.localScale.x, 0, 0);
     glm::vec3 ry = t.localRotation * glm::vec3(0, t.localScale.y, 0);
     toScreen_ = Compose(parentToScreen, shapes::Affine2{{rx.x, rx.y}, {ry.x, ry.y}, pivotAt});

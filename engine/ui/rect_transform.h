@@ -3,8 +3,9 @@
 // the parent's rectangle (min and max; equal anchors pin a point, spread
 // anchors stretch), the pivot a fraction of the element's own rectangle,
 // sizeDelta the size beyond the anchor box and anchoredPosition the pivot's
-// offset from the anchor point. The object's Transform adds its rotation
-// (about z) and its scale, both about the pivot. The UI lays every canvas
+// offset from the anchor point. The object's Transform adds its local
+// position (x, y) to that offset, and its rotation (about z) and scale about
+// the pivot, so transform tweens move, turn and scale UI elements too. The UI lays every canvas
 // out before it draws or hit-tests, so rect() and the corners always answer
 // for the last layout.
 #pragma once

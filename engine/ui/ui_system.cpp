@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/properties.h"
 #include "engine/core/context.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -11,9 +12,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#ifdef STICKDUEL_HAS_ANIM
-#include "engine/anim/properties.h"
-#endif
 
 namespace engine {
 namespace {
@@ -38,8 +36,8 @@ PointerHandler* HandlerFor(Graphic* g) {
     return nullptr;
 }
 
+// The animator drives these by name ("Image" "color", "Image" "fill", ...).
 void RegisterAnimProperties() {
-#ifdef STICKDUEL_HAS_ANIM
     auto& props = AnimProperties::Current();
     if (props.Find("Image", "color")) return;
     auto toVec = [](const Color& c) { return glm::vec4(c.r, c.g, c.b, c.a); };
@@ -61,7 +59,6 @@ void RegisterAnimProperties() {
     props.RegisterComponent<CanvasGroup>(
         "CanvasGroup", "alpha", 1, [](CanvasGroup& g, const glm::vec4& v) { g.alpha = v.x; },
         [](CanvasGroup& g) { return glm::vec4(g.alpha, 0, 0, 0); });
-#endif
 }
 
 }  // namespace

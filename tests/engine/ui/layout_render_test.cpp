@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/anim/properties.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
@@ -143,7 +144,7 @@ TEST_F(LayoutRender, CanvasOrderThenHierarchyDecidesWhatIsOnTop) {
     EXPECT_PRED2(Near, At(img, 155, 155), kGreen);
 }
 
-TEST_F(LayoutRender, CanvasGroupAlphaAndRotationReachThePixels) {
+TEST_F(LayoutRender, CanvasGroupAlphaAndTheTransformReachThePixels) {
     graphics().background = Color::Black();
     auto& canvas = MakeCanvas("canvas");
     auto& half = MakeImage(canvas, "half", {0, 0}, {100, 100}, Color::White());
@@ -157,6 +158,11 @@ TEST_F(LayoutRender, CanvasGroupAlphaAndRotationReachThePixels) {
     EXPECT_PRED3(NearWithin, At(img, 50, 50), (Color{0.5f, 0.5f, 0.5f, 1}), 0.03f);
     EXPECT_PRED2(Near, At(img, 270, 570), kRed);
     EXPECT_PRED2(Near, At(img, 350, 480), Color::Black());
+    // The transform's position moves the element from its anchored place (transform tweens move UI).
+    bar.transform().localPosition = {0, -200, 0};
+    img = Shot();
+    EXPECT_PRED2(Near, At(img, 270, 300), kRed);
+    EXPECT_PRED2(Near, At(img, 270, 570), Color::Black());
 }
 
 TEST_F(LayoutRender, TextDrawsInsideItsRectAndKeepsItsTextureUntilItChanges) {
@@ -206,6 +212,28 @@ TEST_F(LayoutRender, LongTextWrapsAtTheRectWidth) {
     text.wrap = false;
     frame();
     EXPECT_GT(text.renderedSize().x, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayoutRender, TheAnimatorCanDriveImageColourAndFillByName) {
+    auto& canvas = MakeCanvas("canvas");
+    auto& o = MakeImage(canvas, "bar", {0, 0}, {100, 10}, Color::White());
+    auto* image = o.GetComponent<Image>();
+    auto& props = AnimProperties::Current();
+    const AnimProperty* fill = props.Find("Image", "fill");
+    const AnimProperty* color = props.Find("Image", "color");
+    ASSERT_TRUE(fill && color);
+    EXPECT_TRUE(fill->set(o, glm::vec4(0.25f, 0, 0, 0)));
+    EXPECT_FLOAT_EQ(image->fillAmount, 0.25f);
+    EXPECT_TRUE(color->set(o, glm::vec4(1, 0, 0, 0.5f)));
+    EXPECT_EQ(image->color, (Color{1, 0, 0, 0.5f}));
+    glm::vec4 read;
+    EXPECT_TRUE(fill->get(o, read));
+    EXPECT_FLOAT_EQ(read.x, 0.25f);
+    EXPECT_FALSE(fill->set(canvas, glm::vec4(1)));  // no image there
 }
 
 }  // namespace
