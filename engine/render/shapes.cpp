@@ -46,7 +46,7 @@ void AppendOutline(Mesh2D& mesh, const std::vector<glm::vec2>& local, const Rect
 }  // namespace
 
 int CircleSegments(float radius) {
-    return std::clamp(static_cast<int>(radius * 0.8f), 12, 96);
+    return std::clamp(static_cast<int>(radius), 16, 128);
 }
 
 void AppendQuad(Mesh2D& mesh, glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, Color color) {
@@ -65,7 +65,7 @@ void AppendRect(Mesh2D& mesh, const RectF& r, float radius, Color color, const A
         pts = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
     } else {
         float scale = std::max(glm::length(m.x), glm::length(m.y));
-        RoundedOutline(pts, r, radius, std::max(3, CircleSegments(radius * scale) / 4));
+        RoundedOutline(pts, r, radius, std::max(4, CircleSegments(radius * scale) / 3));
     }
     AppendOutline(mesh, pts, r, color, m);
 }

@@ -237,3 +237,80 @@ TEST_F(LayoutRender, TheAnimatorCanDriveImageColourAndFillByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the lit pixels of a text are: their bounding box in screen space (y up).
+struct Box {
+    int left = 540, right = -1, bottom = 960, top = -1;
+};
+Box LitBox(const Pixels& img) {
+    Box b;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.At(x, y).r > 0.5f) {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.bottom = std::min(b.bottom, 960 - y);
+                b.top = std::max(b.top, 960 - y);
+            }
+    return b;
+}
+
+TEST_F(LayoutRender, TextAlignmentPlacesTheTextInItsRect) {
+    graphics().background = Color::Black();
+    auto& canvas = MakeCanvas("canvas");
+    auto& o = world().CreateObject("label", &canvas);
+    o.AddComponent<RectTransform>().Place({0, 0}, {100, 300}, {340, 200});
+    o.GetComponent<RectTransform>()->pivot = {0, 0};  // the rect spans x 100..440, y 300..500
+    auto& text = o.AddComponent<Text>();
+    text.text = "Duel";
+    text.fontSize = 40;
+    text.color = Color::White();
+    struct Case {
+        TextAnchor anchor;
+        bool left, right, top, bottom;  // which edges the text hugs
+    } cases[] = {
+        {TextAnchor::UpperLeft, true, false, true, false},
+        {TextAnchor::MiddleCenter, false, false, false, false},
+        {TextAnchor::LowerRight, false, true, false, true},
+    };
+    for (auto& c : cases) {
+        text.alignment = c.anchor;
+        Box b = LitBox(Shot());
+        ASSERT_GE(b.right, 0) << "nothing drawn";
+        EXPECT_EQ(b.left < 130, c.left) << int(c.anchor);
+        EXPECT_EQ(b.right > 410, c.right) << int(c.anchor);
+        EXPECT_EQ(b.top > 470, c.top) << int(c.anchor);
+        EXPECT_EQ(b.bottom < 315, c.bottom) << int(c.anchor);
+        EXPECT_TRUE(b.left >= 100 && b.right < 440 && b.bottom >= 300 && b.top < 500) << int(c.anchor);
+    }
+}
+
+TEST_F(LayoutRender, ASpriteIsDrawnUprightAndShapedByTheImage) {
+    // A picture made here: red on top, blue below.
+    auto& maker = MakeCanvas("maker");
+    MakeImage(maker, "bottom", {0, 0}, {540, 480}, kBlue);
+    MakeImage(maker, "top", {0, 480}, {540, 480}, kRed);
+    auto file = TempFolder() / "sprite.png";
+    frame();
+    ASSERT_TRUE(graphics().renderer()->SavePng(file));
+    world().Destroy(maker);
+
+    graphics().background = Color::Black();
+    auto& canvas = MakeCanvas("canvas");
+    auto* image = MakeImage(canvas, "portrait", {170, 380}, {200, 200}, Color::White()).GetComponent<Image>();
+    image->sprite = file;
+    auto img = Shot();
+    EXPECT_PRED2(Near, At(img, 270, 560), kRed);
+    EXPECT_PRED2(Near, At(img, 270, 400), kBlue);
+    image->shape = ImageShape::Ellipse;  // a round portrait
+    img = Shot();
+    EXPECT_PRED2(Near, At(img, 270, 560), kRed);
+    EXPECT_PRED2(Near, At(img, 180, 390), Color::Black());
+    image->color = kGray;  // the colour tints the picture
+    img = Shot();
+    EXPECT_LT(At(img, 270, 560).r, 0.4f);
+}
+
+}  // namespace
