@@ -22,6 +22,8 @@ const char* FieldKindName(FieldKind kind) {
             return "template";
         case FieldKind::ObjectPath:
             return "object path";
+        case FieldKind::List:
+            return "list";
     }
     return "?";
 }

@@ -34,7 +34,7 @@
 
 namespace engine {
 
-enum class FieldKind { Number, Integer, Bool, String, Vector, Color, Asset, Template, ObjectPath };
+enum class FieldKind { Number, Integer, Bool, String, Vector, Color, Asset, Template, ObjectPath, List };
 
 const char* FieldKindName(FieldKind kind);
 
@@ -65,6 +65,22 @@ public:
     // names and returns an error text when that object does not fit.
     virtual void Path(std::function<std::string(SceneObject&)> bind) = 0;
     [[noreturn]] virtual void Fail(const std::string& why) = 0;
+
+    // Lists and records, for Custom() fields that hold them (element tables,
+    // recorded property lists): each part reads and fails like a field of its
+    // own, at its own JSON path.
+    virtual std::vector<std::unique_ptr<FieldValue>> Items() { throw std::logic_error("lists are not read here"); }
+    virtual std::vector<std::string> Keys() { throw std::logic_error("records are not read here"); }
+    // A record's member; a null value when the record has no such key.
+    virtual std::unique_ptr<FieldValue> Member(const std::string& key) {
+        throw std::logic_error("records are not read here");
+    }
+    // A string's text, or any other value as JSON text.
+    virtual std::string Text() { throw std::logic_error("texts are not read here"); }
+    // As Path(), for a path the setter took out of the value itself.
+    virtual void PathTo(const std::string& path, std::function<std::string(SceneObject&)> bind) {
+        throw std::logic_error("object paths are not read here");
+    }
 };
 
 struct FieldDecl {
@@ -232,6 +248,19 @@ public:
                            {}};
         ComponentType<T> decl(info.fields);
         if constexpr (requires(ComponentType<T> & d) { T::Declare(d); }) T::Declare(decl);
+        Insert(std::move(info));
+    }
+    // Registers T with the fields `declare` gives, for a type that does not
+    // declare its own (an engine type registered by the layer that binds it).
+    template <class T, class Declare>
+    void AddDeclared(std::string name, Declare&& declare) {
+        static_assert(std::is_base_of_v<Component, T>);
+        ComponentInfo info{std::move(name),
+                           std::type_index(typeid(T)),
+                           [](SceneObject& o) -> Component& { return o.AddComponent<T>(); },
+                           {}};
+        ComponentType<T> decl(info.fields);
+        declare(decl);
         Insert(std::move(info));
     }
 

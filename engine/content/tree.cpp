@@ -293,6 +293,30 @@ public:
         if (!j_.is_string() || j_.get_ref<const std::string&>().empty()) Expected("an object path");
         builder_.Defer(pointer_, j_.get<std::string>(), std::move(bind));
     }
+    std::vector<std::unique_ptr<FieldValue>> Items() override {
+        if (!j_.is_array()) Expected("an array");
+        std::vector<std::unique_ptr<FieldValue>> out;
+        for (size_t i = 0; i < j_.size(); ++i)
+            out.push_back(std::make_unique<JsonFieldValue>(j_[i], Child(pointer_, i), builder_));
+        return out;
+    }
+    std::vector<std::string> Keys() override {
+        if (!j_.is_object()) Expected("an object");
+        std::vector<std::string> out;
+        for (auto& [key, value] : j_.items()) out.push_back(key);
+        return out;
+    }
+    std::unique_ptr<FieldValue> Member(const std::string& key) override {
+        if (!j_.is_object()) Expected("an object");
+        static const json kNull;
+        auto it = j_.find(key);
+        return std::make_unique<JsonFieldValue>(it == j_.end() ? kNull : *it, Child(pointer_, key), builder_);
+    }
+    std::string Text() override { return j_.is_string() ? j_.get<std::string>() : j_.dump(); }
+    void PathTo(const std::string& path, std::function<std::string(SceneObject&)> bind) override {
+        if (path.empty()) Expected("an object path");
+        builder_.Defer(pointer_, path, std::move(bind));
+    }
 
 private:
     [[noreturn]] void Expected(const std::string& what) {

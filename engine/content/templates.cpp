@@ -1,0 +1,157 @@
+#include "engine/content/templates.h"
+
+#include <algorithm>
+#include <typeindex>
+
+#include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Templates& Templates::Current() {
+    return Context::Current().Get<Templates>();
+}
+
+std::vector<ContentError> Templates::LoadFolder(const std::filesystem::path& folder) {
+    std::vector<ContentError> errors;
+    auto fail = [&errors](ContentError e) {
+        LogError(std::string("Template not loaded: ") + e.what());
+        errors.push_back(std::move(e));
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        fail(ContentError(folder.string(), "", "no templates folder"));
+        return errors;
+    }
+    std::vector<std::filesystem::path> files;
+    for (auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+
+    // Every id is known before any is checked, so templates may name each other.
+    std::vector<std::string> added;
+    for (auto& f : files) {
+        try {
+            added.push_back(Add(ReadContentJson(f.string()), f.string(), f.stem().string()));
+        } catch (const ContentError& e) {
+            fail(e);
+        }
+    }
+    InstallCheck();
+    for (auto& id : added) {
+        try {
+            Check(id);
+        } catch (const ContentError& e) {
+            entries_.erase(entries_.find(id));
+            fail(e);
+        }
+    }
+    return errors;
+}
+
+std::string Templates::Add(const nlohmann::json& file, const std::string& fileName, std::string defaultId) {
+    if (!file.is_object()) throw ContentError(fileName, "", "a template must be a JSON object with \"root\"");
+    for (auto& [key, value] : file.items())
+        if (key != "id" && key != "root")
+            throw ContentError(fileName, "/" + key, "unknown key '" + key + "' of a template");
+    std::string id = std::move(defaultId);
+    if (auto it = file.find("id"); it != file.end()) {
+        if (!it->is_string() || it->get_ref<const std::string&>().empty())
+            throw ContentError(fileName, "/id", "a template id must be a non-empty string");
+        id = it->get<std::string>();
+    }
+    auto root = file.find("root");
+    if (root == file.end() || !root->is_object())
+        throw ContentError(fileName, "/root", "a template needs one root object entry");
+    if (auto taken = entries_.find(id); taken != entries_.end())
+        throw ContentError(fileName, "", "template id '" + id + "' is taken by " + taken->second.file);
+    entries_.emplace(id, Entry{fileName, *root});
+    return id;
+}
+
+void Templates::InstallCheck() {
+    if (checkInstalled_) return;
+    checkInstalled_ = true;
+    Context::Current().Get<ContentChecks>().templateExists = [this](std::string_view id) { return Has(id); };
+}
+
+void Templates::Check(const std::string& id) const {
+    const Entry& e = entries_.find(id)->second;
+    // Built once under a switched-off holder: nothing wakes, and the copy is
+    // gone at the end of the frame.
+    World& world = CurrentWorld();
+    SceneObject& holder = world.CreateObject("~TemplateCheck");
+    holder.SetActive(false);
+    try {
+        BuildTree(e.root, &holder, {e.file, "/root"});
+    } catch (...) {
+        world.Destroy(holder);
+        throw;
+    }
+    world.Destroy(holder);
+}
+
+bool Templates::Has(std::string_view id) const {
+    return entries_.find(id) != entries_.end();
+}
+
+std::vector<std::string> Templates::Ids() const {
+    std::vector<std::string> out;
+    for (auto& [id, e] : entries_) out.push_back(id);
+    return out;
+}
+
+bool Templates::RootHas(std::string_view id, std::string_view componentType) const {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return false;
+    auto components = it->second.root.find("components");
+    if (components == it->second.root.end() || !components->is_array()) return false;
+    for (auto& c : *components)
+        if (auto t = c.find("type");
+            t != c.end() && t->is_string() && t->get_ref<const std::string&>() == componentType)
+            return true;
+    return false;
+}
+
+SceneObject* Templates::Instantiate(std::string_view id, SceneObject* parent, bool active) const {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        LogError("No template '" + std::string(id) + "'");
+        return nullptr;
+    }
+    const Entry& e = it->second;
+    try {
+        if (active) return BuildTree(e.root, parent, {e.file, "/root"}).roots.front();
+        nlohmann::json off = e.root;
+        off["active"] = false;
+        return BuildTree(off, parent, {e.file, "/root"}).roots.front();
+    } catch (const ContentError& error) {
+        // Checked at load; only a change made since (an asset removed) gets here.
+        LogError(std::string("Template '") + std::string(id) + "' not built: " + error.what());
+        return nullptr;
+    }
+}
+
+void BindReference(FieldValue& v, std::function<std::string(Object*)> bind) {
+    if (v.IsNull()) {
+        if (std::string error = bind(nullptr); !error.empty()) v.Fail(error);
+        return;
+    }
+    std::string text = v.String();
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos) {
+        v.PathTo(text, [bind](SceneObject& o) { return bind(&o); });
+        return;
+    }
+    std::string type = text.substr(colon + 1);
+    const ComponentInfo* info = Context::Current().Get<ComponentRegistry>().Find(type);
+    if (!info) v.Fail("unknown component type '" + type + "' in reference '" + text + "'");
+    v.PathTo(text.substr(0, colon), [bind, info](SceneObject& o) -> std::string {
+        for (Component* c : o.GetComponents<Component>())
+            if (std::type_index(typeid(*c)) == info->type) return bind(c);
+        return "object '" + o.name() + "' has no " + info->name;
+    });
+}
+
+}  // namespace engine
