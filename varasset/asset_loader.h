@@ -70,6 +70,18 @@ private:
     std::vector<std::string> taken_;
 };
 
+// The asset named by the string member `key` of an entry, which must be an
+// A (`kind` names it in the error); none when the key is absent.
+template <class A>
+A* LinkAsset(AssetEntry& e, std::string_view key, std::string_view kind) {
+    const auto* v = e.Take(key);
+    if (!v) return nullptr;
+    std::string name = e.String(*v, key);
+    auto* found = dynamic_cast<A*>(e.Find(name));
+    if (!found) e.Fail("/" + std::string(key), "no " + std::string(kind) + " named \"" + name + "\"");
+    return found;
+}
+
 class AssetTypes {
 public:
     using Create = std::function<std::unique_ptr<engine::Object>(std::string name)>;
@@ -156,8 +168,10 @@ void Configure(A& asset, AssetEntry& e) {
                 if (!item.is_string()) e.Fail(sub, "expected an asset name");
                 auto* target = e.Find(item.template get_ref<const std::string&>());
                 if (!target) e.Fail(sub, "unknown asset \"" + item.template get<std::string>() + "\"");
-                if (!dynamic_cast<IPrimityT*>(target))
-                    e.Fail(sub, "\"" + target->name() + "\" is not a bool, int, float or string asset");
+                // Primitive settings, and any asset that takes its value as JSON text
+                // (the list of tables to fetch can be replaced by a remote setting).
+                if (!dynamic_cast<ISupportJson*>(target) || !dynamic_cast<VAsset*>(target))
+                    e.Fail(sub, "\"" + target->name() + "\" is not an asset that reads its value from text");
                 list->push_back(static_cast<VAsset*>(dynamic_cast<VAsset*>(target)));
             }
             asset._value = list;

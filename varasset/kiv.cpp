@@ -50,6 +50,16 @@ bool IsDecimal(std::string_view s, bool& negativeExponent) {
 }  // namespace
 
 bool ParseInt(std::string_view text, int& output) {
+    // Common case first: up to 9 plain digits cannot overflow.
+    if (!text.empty() && text.size() <= 9) {
+        int v = 0;
+        size_t i = 0;
+        for (; i < text.size() && IsDigit(text[i]); ++i) v = v * 10 + (text[i] - '0');
+        if (i == text.size()) {
+            output = v;
+            return true;
+        }
+    }
     std::string_view s = Trim(text);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -103,21 +113,22 @@ void WarnUnsupportedType(const std::type_info& type) {
 }
 
 bool SplitTSV(std::string_view source, std::string_view* fields, size_t count) {
+    // Enough fields means at least count - 1 tabs; check before writing.
     const char* p = source.data();
     const char* end = p + source.size();
+    const char* starts[8];
+    const char* ends[8];
     size_t found = 0;
-    std::string_view parts[8];
     while (found < count) {
         const char* tab = static_cast<const char*>(p == end ? nullptr : std::memchr(p, '\t', end - p));
-        if (!tab) {
-            parts[found++] = std::string_view(p, end - p);
-            break;
-        }
-        parts[found++] = std::string_view(p, tab - p);
+        starts[found] = p;
+        ends[found] = tab ? tab : end;
+        ++found;
+        if (!tab) break;
         p = tab + 1;
     }
     if (found < count) return false;
-    for (size_t i = 0; i < count; ++i) fields[i] = parts[i];
+    for (size_t i = 0; i < count; ++i) fields[i] = std::string_view(starts[i], ends[i] - starts[i]);
     return true;
 }
 

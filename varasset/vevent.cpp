@@ -11,20 +11,27 @@ bool Listener::operator==(const Listener& other) const {
     if (receiver_ != other.receiver_) return false;
     if (type_ || other.type_)
         return type_ && other.type_ && *type_ == *other.type_ && member_ == other.member_;
-    return key_ == other.key_;
+    return keyed_ && other.keyed_ && keyed_->key == other.keyed_->key;
+}
+
+VEvent::~VEvent() {
+    if (evt_) Release(evt_);
 }
 
 const std::vector<Listener>& VEvent::listeners() const {
     static const std::vector<Listener> none;
-    return evt_ ? *evt_ : none;
+    return evt_ ? evt_->items : none;
 }
 
 std::vector<Listener>& VEvent::Editable() {
-    if (!evt_)
-        evt_ = std::make_shared<std::vector<Listener>>();
-    else if (evt_.use_count() > 1)
-        evt_ = std::make_shared<std::vector<Listener>>(*evt_);
-    return *evt_;
+    if (!evt_) {
+        evt_ = new Block;
+    } else if (evt_->users > 1) {
+        Block* copy = new Block{1, evt_->items};
+        Release(evt_);
+        evt_ = copy;
+    }
+    return evt_->items;
 }
 
 void VEvent::AddListener(const Listener& listener, bool once) {
@@ -40,13 +47,8 @@ void VEvent::RemoveListener(const Listener& listener) {
     std::erase(list, listener);
 }
 
-void VEvent::Trigger() {
-    if (evt_) {
-        // Holding the list keeps it as it is: an edit by a listener copies it.
-        std::shared_ptr<const std::vector<Listener>> snapshot = evt_;
-        for (const Listener& l : *snapshot) l();
-    }
-    if (listRemove_.empty()) return;
+// Kept out of Trigger so the common path stays small.
+[[gnu::noinline]] void VEvent::DropOnceListeners() {
     std::vector<Listener> once;
     once.swap(listRemove_);
     for (auto it = once.rbegin(); it != once.rend(); ++it) RemoveListener(*it);

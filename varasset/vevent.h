@@ -49,8 +49,10 @@ public:
     // The receiver may be none (a free listener identified by its key alone).
     template <class R, class F>
     requires std::invocable<F&> Listener(R* receiver, std::string key, F&& fn)
-        : receiver_(receiver), key_(std::move(key)), fn_(std::forward<F>(fn)) {
-        invoke_ = [](const Listener& l) { l.fn_(); };
+        : receiver_(receiver),
+          keyed_(std::make_shared<const Keyed>(
+              Keyed{std::move(key), std::function<void()>(std::forward<F>(fn))})) {
+        invoke_ = [](const Listener& l) { l.keyed_->fn(); };
         Watch(receiver);
     }
     template <class F>
@@ -84,9 +86,12 @@ private:
     // Identity of a member handler: its bytes and its class.
     std::array<unsigned char, 16> member_{};
     const std::type_info* type_ = nullptr;
-    // Identity of a keyed callable.
-    std::string key_;
-    std::function<void()> fn_;
+    // Identity of a keyed callable, and the callable (shared between copies).
+    struct Keyed {
+        std::string key;
+        std::function<void()> fn;
+    };
+    std::shared_ptr<const Keyed> keyed_;
     bool watched_ = false;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
@@ -122,18 +127,41 @@ public:
         RemoveListener(Listener(receiver, std::move(key), [] {}));
     }
 
-    void Trigger();
+    // Inline: a trigger is on every announced change.
+    void Trigger() {
+        if (Block* block = evt_) {
+            // Holding the block keeps the list as it is: an edit by a listener copies it.
+            struct Hold {
+                Block* block;
+                ~Hold() { Release(block); }
+            } hold{block};
+            ++block->users;
+            for (const Listener& l : block->items) l();
+        }
+        if (!listRemove_.empty()) DropOnceListeners();
+    }
 
     // The listeners in calling order, and the once-list.
     const std::vector<Listener>& listeners() const;
     const std::vector<Listener>& onceList() const { return listRemove_; }
 
-private:
-    std::vector<Listener>& Editable();
+    ~VEvent() override;
 
-    // Shared with any trigger in progress, which keeps the list it started
-    // with; an edit during a trigger copies the list first.
-    std::shared_ptr<std::vector<Listener>> evt_;
+private:
+    // The listener list, shared with the triggers in progress: each keeps
+    // the list it started with, and an edit meanwhile copies the list first.
+    // Main thread only, so the count is a plain integer.
+    struct Block {
+        int users = 1;
+        std::vector<Listener> items;
+    };
+    static void Release(Block* block) {
+        if (--block->users == 0) delete block;
+    }
+    std::vector<Listener>& Editable();
+    void DropOnceListeners();
+
+    Block* evt_ = nullptr;
     std::vector<Listener> listRemove_;
 };
 

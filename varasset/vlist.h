@@ -146,17 +146,11 @@ public:
         const char* end = p + tsv.size();
         const char* nl = static_cast<const char*>(tsv.empty() ? nullptr : std::memchr(p, '\n', tsv.size()));
         if (nl) {
-            size_t rows = 1;
-            for (const char* q = nl + 1; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q)
-                ++rows;
-            list->reserve(rows);
             p = nl + 1;
             while (true) {
                 nl = static_cast<const char*>(p == end ? nullptr : std::memchr(p, '\n', end - p));
                 std::string_view line(p, (nl ? nl : end) - p);
-                T row{};
-                if (!row.FromTSV(line)) return false;
-                list->push_back(std::move(row));
+                if (!list->emplace_back().FromTSV(line)) return false;
                 if (!nl) break;
                 p = nl + 1;
             }

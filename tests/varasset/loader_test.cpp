@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
+#include "engine/core/files.h"
 #include "tests/support/game_test.h"
 #include "tests/varasset/fixtures.h"
 #include "varasset/asset_loader.h"
@@ -133,8 +135,8 @@ TEST_F(LoaderTest, AFaultIsOneErrorNamingFileAndPathAndAddsNothing) {
          "/assets/2/value: a row of the TSV text does not read"},
         {R"({"name":"A","type":"StatList","value":[{"level":true}]})",
          "/assets/2/value/0/level: expected an integer from -2147483648 to 2147483647"},
-        {R"({"name":"A","type":"ConfigAsset","entries":["Game.Wallet"]})",
-         "/assets/2/entries/0: \"Game.Wallet\" is not a bool, int, float or string asset"},
+        {R"({"name":"A","type":"ConfigAsset","entries":["Game.OnMoney"]})",
+         "/assets/2/entries/0: \"Game.OnMoney\" is not an asset that reads its value from text"},
         {R"({"name":"A","type":"ConfigAsset","entries":["Nobody"]})",
          "/assets/2/entries/0: unknown asset \"Nobody\""},
         {R"({"name":"A","type":"ModeAsset","valueEvents":{"1":"Game.Wallet"}})",
@@ -179,14 +181,21 @@ TEST_F(LoaderTest, LaterFilesReferToEarlierOnesButCannotReuseTheirNames) {
               (std::vector<std::string>{"test.json: /assets/0/name: a second asset named \"Game.Money\""}));
 }
 
-TEST_F(LoaderTest, TheGamesAssetFileLoads) {
+// The game's own file holds asset types that later layers register, so its
+// full load is checked where those types live; here: its shape.
+TEST_F(LoaderTest, TheGamesAssetFileHasTheDocumentedShape) {
     const char* source = std::getenv("STICKDUEL_SOURCE");
     std::filesystem::path root = source ? source : STICKDUEL_SOURCE_DIR;
-    ASSERT_TRUE(LoadAssetFile(root / "content" / "assets.json", assets)) << log_.Texts(LogLevel::Error).at(0);
-    auto* config = Get<ConfigAsset>("Config.Settings");
-    ASSERT_NE(config, nullptr);
-    EXPECT_TRUE(config->FromKJson("config_ads_enabled\tfalse\n"));
-    EXPECT_FALSE(Get<BoolAsset>("Config.Ads.Enabled")->Value());
+    auto text = engine::ReadFile(root / "content" / "assets.json");
+    ASSERT_TRUE(text);
+    RecordJson file = RecordJson::parse(*text);
+    ASSERT_TRUE(file.contains("assets") && file["assets"].is_array());
+    std::set<std::string> names;
+    for (const auto& entry : file["assets"]) {
+        ASSERT_TRUE(entry.contains("name") && entry["name"].is_string()) << entry.dump();
+        ASSERT_TRUE(entry.contains("type") && entry["type"].is_string()) << entry.dump();
+        EXPECT_TRUE(names.insert(entry["name"].get<std::string>()).second) << entry.dump();
+    }
 }
 
 }  // namespace
