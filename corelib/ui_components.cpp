@@ -1,0 +1,107 @@
+#include "corelib/ui_components.h"
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+#include "engine/content/registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace corelib {
+namespace {
+
+using engine::FieldKind;
+using engine::FieldValue;
+
+engine::Color ColorOf(FieldValue& v) {
+    glm::vec4 c = v.Color();
+    return {c.r, c.g, c.b, c.a};
+}
+
+// An enumeration written by name, in declaration order.
+template <class E>
+E Named(FieldValue& v, std::initializer_list<const char*> names) {
+    std::string text = v.String();
+    int i = 0;
+    for (const char* n : names) {
+        if (text == n) return static_cast<E>(i);
+        ++i;
+    }
+    throw std::runtime_error("unknown value '" + text + "'");  // placed at the field by the loader
+}
+
+template <class G>
+void GraphicFields(engine::ComponentType<G>& t) {
+    t.Custom("color", FieldKind::Color, [](G& g, FieldValue& v) { g.color = ColorOf(v); });
+    t.Custom("raycastTarget", FieldKind::Bool, [](G& g, FieldValue& v) { g.raycastTarget = v.Bool(); });
+}
+
+}  // namespace
+
+void RegisterUiComponents(engine::ComponentRegistry& registry) {
+    using namespace engine;
+    registry.AddDeclared<RectTransform>("RectTransform", [](ComponentType<RectTransform>& t) {
+        t.Field("anchorMin", &RectTransform::anchorMin)
+            .Field("anchorMax", &RectTransform::anchorMax)
+            .Field("pivot", &RectTransform::pivot)
+            .Field("anchoredPosition", &RectTransform::anchoredPosition)
+            .Field("sizeDelta", &RectTransform::sizeDelta);
+    });
+    registry.AddDeclared<Canvas>("Canvas", [](ComponentType<Canvas>& t) {
+        t.Field("sortingOrder", &Canvas::sortingOrder).Field("overrideSorting", &Canvas::overrideSorting);
+    });
+    registry.AddDeclared<GraphicRaycaster>("GraphicRaycaster", [](ComponentType<GraphicRaycaster>&) {});
+    registry.AddDeclared<CanvasGroup>("CanvasGroup", [](ComponentType<CanvasGroup>& t) {
+        t.Field("alpha", &CanvasGroup::alpha)
+            .Field("interactable", &CanvasGroup::interactable)
+            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    });
+    registry.AddDeclared<Image>("Image", [](ComponentType<Image>& t) {
+        GraphicFields(t);
+        t.Custom("shape", FieldKind::String,
+                 [](Image& i, FieldValue& v) {
+                     i.shape = Named<ImageShape>(v, {"Rectangle", "RoundedRectangle", "Ellipse"});
+                 })
+            .Field("cornerRadius", &Image::cornerRadius)
+            .Custom("fillMethod", FieldKind::String,
+                    [](Image& i, FieldValue& v) {
+                        i.fillMethod = Named<FillMethod>(v, {"None", "Horizontal", "Vertical", "Radial"});
+                    })
+            .Custom("fillOrigin", FieldKind::String,
+                    [](Image& i, FieldValue& v) {
+                        i.fillOrigin = Named<FillOrigin>(v, {"Left", "Right", "Bottom", "Top"});
+                    })
+            .Field("fillClockwise", &Image::fillClockwise)
+            .Field("fillAmount", &Image::fillAmount)
+            .Custom("sprite", FieldKind::String, [](Image& i, FieldValue& v) { i.sprite = v.String(); });
+    });
+    registry.AddDeclared<Text>("Text", [](ComponentType<Text>& t) {
+        GraphicFields(t);
+        t.Field("text", &Text::text)
+            .Field("fontSize", &Text::fontSize)
+            .Field("bold", &Text::bold)
+            .Field("wrap", &Text::wrap)
+            .Custom("alignment", FieldKind::String, [](Text& x, FieldValue& v) {
+                x.alignment = Named<TextAnchor>(
+                    v, {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+                        "LowerLeft", "LowerCenter", "LowerRight"});
+            });
+    });
+    registry.AddDeclared<Button>("Button", [](ComponentType<Button>& t) {
+        t.Field("interactable", &Button::interactable)
+            .Field("targetGraphic", &Button::targetGraphic)
+            .Custom("normalColor", FieldKind::Color,
+                    [](Button& b, FieldValue& v) { b.normalColor = ColorOf(v); })
+            .Custom("pressedColor", FieldKind::Color,
+                    [](Button& b, FieldValue& v) { b.pressedColor = ColorOf(v); })
+            .Custom("disabledColor", FieldKind::Color,
+                    [](Button& b, FieldValue& v) { b.disabledColor = ColorOf(v); })
+            .Field("pressedScale", &Button::pressedScale)
+            .Field("lookDuration", &Button::lookDuration);
+    });
+}
+
+}  // namespace corelib
