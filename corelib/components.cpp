@@ -3,7 +3,11 @@
 #include "corelib/async.h"
 #include "corelib/attach.h"
 #include "corelib/camera_follow.h"
+#include "corelib/easy_pool.h"
 #include "corelib/env_system.h"
+#include "corelib/prefab_module.h"
+#include "corelib/ui_components.h"
+#include "corelib/visual_state.h"
 #include "engine/content/registry.h"
 #include "engine/core/context.h"
 
@@ -14,6 +18,12 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
     registry.Add<Attach>("Attach");
     registry.Add<CameraFollow>("CameraFollow");
     registry.Add<EnvSystem>("EnvSystem");
+    registry.Add<PrefabModule>("PrefabModule");
+    registry.Add<PrefabLoader>("PrefabLoader");
+    registry.Add<EasyPool>("EasyPool");
+    registry.Add<AutoReturnPool>("AutoReturnPool");
+    registry.Add<VisualState>("VisualState");
+    RegisterUiComponents(registry);
 }
 
 void RegisterComponents() {

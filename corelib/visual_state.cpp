@@ -1,0 +1,748 @@
+#include "corelib/visual_state.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/templates.h"
+#include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/tween/ease.h"
+
+namespace corelib {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+template <engine::Ease E>
+float Curve(float start, float end, float value) {
+    return start + (end - start) * engine::EaseValue(E, value);
+}
+
+float Spring(float start, float end, float value) {
+    float v = std::clamp(value, 0.0f, 1.0f);
+    float shaped = (std::sin(v * kPi * (0.2f + 2.5f * v * v * v)) * std::pow(1.0f - v, 2.2f) + v) *
+                   (1.0f + 1.2f * (1.0f - v));
+    return start + (end - start) * shaped;
+}
+
+constexpr const char* kEaseNames[] = {
+    "easeInQuad",     "easeOutQuad",      "easeInOutQuad",  "easeInCubic", "easeOutCubic",  "easeInOutCubic",
+    "easeInQuart",    "easeOutQuart",     "easeInOutQuart", "easeInQuint", "easeOutQuint",  "easeInOutQuint",
+    "easeInSine",     "easeOutSine",      "easeInOutSine",  "easeInExpo",  "easeOutExpo",   "easeInOutExpo",
+    "easeInCirc",     "easeOutCirc",      "easeInOutCirc",  "linear",      "spring",        "easeInBounce",
+    "easeOutBounce",  "easeInOutBounce",  "easeInBack",     "easeOutBack", "easeInOutBack", "easeInElastic",
+    "easeOutElastic", "easeInOutElastic", "punch",
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+template <class N>
+bool ParseNumber(std::string_view text, N& out) {
+    std::string_view t = Trim(text);
+    if (t.empty()) return false;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && end == t.data() + t.size();
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool Summable(VSType t) {
+    switch (t) {
+        case VSType::Int:
+        case VSType::Long:
+        case VSType::Float:
+        case VSType::Double:
+        case VSType::Vector2:
+        case VSType::Vector3:
+        case VSType::Vector4:
+        case VSType::Color:
+            return true;
+        default:
+            return false;
+    }
+}
+
+VSValue FromNumber(VSType t, double n) {
+    switch (t) {
+        case VSType::Int:
+            return static_cast<int>(std::lround(n));
+        case VSType::Long:
+            return static_cast<long long>(std::llround(n));
+        case VSType::Float:
+            return static_cast<float>(n);
+        default:
+            return n;
+    }
+}
+
+VSValue FromVector(VSType t, const glm::vec4& v) {
+    switch (t) {
+        case VSType::Vector2:
+            return glm::vec2(v);
+        case VSType::Vector3:
+            return glm::vec3(v);
+        default:
+            return v;
+    }
+}
+
+void Step(std::vector<AmountData>& amounts, float d) {
+    int down = 0;
+    for (auto& a : amounts) down += a.type == AmountTweenType::Down;
+    for (auto& a : amounts) {
+        if (a.type == AmountTweenType::Up) {
+            a.amount += d;
+        } else if (a.type == AmountTweenType::Down) {
+            a.amount -= d / static_cast<float>(down);
+            if (a.amount <= 0) a = {0, AmountTweenType::Idle};
+        }
+    }
+}
+
+// The states being left are done when the change ends.
+void Settle(std::vector<AmountData>& amounts) {
+    for (auto& a : amounts)
+        if (a.type == AmountTweenType::Down) a = {0, AmountTweenType::Idle};
+}
+
+void Fresh(std::vector<AmountData>& amounts, int n, int from, int to) {
+    amounts.assign(static_cast<size_t>(n), {});
+    if (from >= 0 && from < n) amounts[from] = {1, AmountTweenType::Down};
+    if (to >= 0 && to < n) amounts[to] = {0, AmountTweenType::Up};
+}
+
+// The part of this frame's progress [prev, now] inside the window [min, max],
+// as a share of the window.
+float WindowStep(float prev, float now, float min, float max) {
+    if (max <= min) return prev < min && now >= min ? 1.0f : 0.0f;
+    float lo = std::max(prev, min), hi = std::min(now, max);
+    return hi > lo ? (hi - lo) / (max - min) : 0.0f;
+}
+
+struct HelperSlot {
+    engine::WeakRef<VisualStateHelper> helper;
+};
+
+}  // namespace
+
+EaseFunction GetEasingFunction(EaseType type) {
+    using E = engine::Ease;
+    switch (type) {
+        case EaseType::easeInQuad:
+            return Curve<E::InQuad>;
+        case EaseType::easeOutQuad:
+            return Curve<E::OutQuad>;
+        case EaseType::easeInOutQuad:
+            return Curve<E::InOutQuad>;
+        case EaseType::easeInCubic:
+            return Curve<E::InCubic>;
+        case EaseType::easeOutCubic:
+            return Curve<E::OutCubic>;
+        case EaseType::easeInOutCubic:
+            return Curve<E::InOutCubic>;
+        case EaseType::easeInQuart:
+            return Curve<E::InQuart>;
+        case EaseType::easeOutQuart:
+            return Curve<E::OutQuart>;
+        case EaseType::easeInOutQuart:
+            return Curve<E::InOutQuart>;
+        case EaseType::easeInQuint:
+            return Curve<E::InQuint>;
+        case EaseType::easeOutQuint:
+            return Curve<E::OutQuint>;
+        case EaseType::easeInOutQuint:
+            return Curve<E::InOutQuint>;
+        case EaseType::easeInSine:
+            return Curve<E::InSine>;
+        case EaseType::easeOutSine:
+            return Curve<E::OutSine>;
+        case EaseType::easeInOutSine:
+            return Curve<E::InOutSine>;
+        case EaseType::easeInExpo:
+            return Curve<E::InExpo>;
+        case EaseType::easeOutExpo:
+            return Curve<E::OutExpo>;
+        case EaseType::easeInOutExpo:
+            return Curve<E::InOutExpo>;
+        case EaseType::easeInCirc:
+            return Curve<E::InCirc>;
+        case EaseType::easeOutCirc:
+            return Curve<E::OutCirc>;
+        case EaseType::easeInOutCirc:
+            return Curve<E::InOutCirc>;
+        case EaseType::linear:
+            return Curve<E::Linear>;
+        case EaseType::spring:
+            return Spring;
+        case EaseType::easeInBounce:
+            return Curve<E::InBounce>;
+        case EaseType::easeOutBounce:
+            return Curve<E::OutBounce>;
+        case EaseType::easeInOutBounce:
+            return Curve<E::InOutBounce>;
+        case EaseType::easeInBack:
+            return Curve<E::InBack>;
+        case EaseType::easeOutBack:
+            return Curve<E::OutBack>;
+        case EaseType::easeInOutBack:
+            return Curve<E::InOutBack>;
+        case EaseType::easeInElastic:
+            return Curve<E::InElastic>;
+        case EaseType::easeOutElastic:
+            return Curve<E::OutElastic>;
+        case EaseType::easeInOutElastic:
+            return Curve<E::InOutElastic>;
+        case EaseType::punch:
+            break;
+    }
+    engine::LogWarning("Ease type punch has no transition curve: linear is used");
+    return Curve<E::Linear>;
+}
+
+std::optional<EaseType> EaseTypeFromName(std::string_view name) {
+    for (size_t i = 0; i < std::size(kEaseNames); ++i)
+        if (name == kEaseNames[i]) return static_cast<EaseType>(i);
+    return std::nullopt;
+}
+
+// ---- Events
+
+int StateChangeEvent::AddListener(Listener listener) {
+    listeners_.emplace_back(nextId_, std::move(listener));
+    return nextId_++;
+}
+
+void StateChangeEvent::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+}
+
+void StateChangeEvent::Invoke(VisualState& state) {
+    auto copy = listeners_;
+    for (auto& [id, l] : copy)
+        if (l) l(state);
+}
+
+// ---- One recorded property
+
+const VSAccessor* VSPropertyBase::field() {
+    if (!resolved_ && target) {
+        resolved_ = true;
+        _field = VSProperties::Current().Resolve(target.get(), property);
+    } else if (!resolved_) {
+        engine::LogWarning("Target is null !");
+    }
+    return _field ? &*_field : nullptr;
+}
+
+VSValue VSPropertyBase::Parse(const PropertyItem& item) {
+    const VSAccessor& a = *_field;
+    if (isReference || a.type == VSType::Reference) return item.referenceValue;
+    const std::string& text = item.jsonValue;
+    bool vector = a.type == VSType::Vector2 || a.type == VSType::Vector3 || a.type == VSType::Vector4 ||
+                  a.type == VSType::Color;
+    if (isStructValue && vector) {
+        auto j = nlohmann::json::parse(text, nullptr, false);
+        glm::vec4 v(0.0f, 0.0f, 0.0f, a.type == VSType::Color ? 1.0f : 0.0f);
+        if (!j.is_object()) {
+            engine::LogWarning("Invalid <" + a.typeName + "> value: " + text);
+            return FromVector(a.type, glm::vec4(0.0f));
+        }
+        static const char* xyzw[] = {"x", "y", "z", "w"};
+        static const char* rgba[] = {"r", "g", "b", "a"};
+        for (int i = 0; i < 4; ++i)
+            for (const char* key : {xyzw[i], rgba[i]})
+                if (auto it = j.find(key); it != j.end() && it->is_number()) v[i] = it->get<float>();
+        return FromVector(a.type, v);
+    }
+    switch (a.type) {
+        case VSType::String:
+            return text;
+        case VSType::Enum: {
+            int n = 0;
+            if (ParseNumber(text, n)) return n;
+            for (size_t i = 0; i < a.enumNames.size(); ++i)
+                if (a.enumNames[i] == Trim(text)) return static_cast<int>(i);
+            engine::LogWarning("Invalid <" + a.typeName + "> value: " + text);
+            return 0;
+        }
+        case VSType::Int: {
+            int n = 0;
+            if (!ParseNumber(text, n)) engine::LogWarning("Invalid <int> value: " + text);
+            return n;
+        }
+        case VSType::Long: {
+            long long n = 0;
+            if (!ParseNumber(text, n)) engine::LogWarning("Invalid <long> value: " + text);
+            return n;
+        }
+        case VSType::Float: {
+            float n = 0;
+            if (!ParseNumber(text, n)) {
+                engine::LogWarning("Invalid <float> value: " + text);
+                n = 0;
+            }
+            return n;
+        }
+        case VSType::Double: {
+            double n = 0;
+            if (!ParseNumber(text, n)) {
+                engine::LogWarning("Invalid <double> value: " + text);
+                n = 0;
+            }
+            return n;
+        }
+        case VSType::Bool:
+            if (text.size() == 1) return text == "1";
+            if (EqualsNoCase(text, "true")) return true;
+            // Anything else reads as false; only a text that is not "False" is worth a warning.
+            if (!EqualsNoCase(text, "false")) engine::LogWarning("Invalid <bool> value: " + text);
+            return false;
+        case VSType::Class:
+            return std::monostate{};
+        default:
+            engine::LogWarning("Unsupported type: " + a.typeName);
+            return std::monostate{};
+    }
+}
+
+const std::vector<VSValue>& VSPropertyBase::States() {
+    if (dirty || _states.size() != stateValues.size()) {
+        _states.clear();
+        if (!_field) {
+            engine::LogWarning("Field is null ! " + DescribeTarget(target.get()) + ":" + property);
+            return _states;
+        }
+        for (auto& item : stateValues) _states.push_back(Parse(item));
+        dirty = false;
+    }
+    return _states;
+}
+
+void VSPropertyBase::SetState(int state) {
+    engine::Object* t = target.get();
+    if (!t) {
+        engine::LogWarning("Target is null !");
+        return;
+    }
+    const VSAccessor* f = field();
+    if (!f) {
+        engine::LogWarning("Property not found (might only exist in Editor) : VSPropertyBase:" +
+                           DescribeTarget(t) + ":" + property);
+        return;
+    }
+    bool inRange = state >= 0 && state < static_cast<int>(stateValues.size());
+    if (isReference) {
+        f->set(*t, inRange ? stateValues[state].referenceValue : defaultValue.referenceValue);
+    } else {
+        const auto& values = States();
+        if (state >= 0 && state < static_cast<int>(values.size())) f->set(*t, values[state]);
+    }
+    // The UI lays out and draws every frame, so a graphic needs no redraw
+    // mark; a nested switcher's "state" re-applies through its own setter.
+}
+
+void VSPropertyBase::SetValueAmount(const std::vector<float>& weights, int fromState, int toState) {
+    engine::Object* t = target.get();
+    if (!t) return;
+    const VSAccessor* f = field();
+    if (!f) return;
+    int n = static_cast<int>(isReference ? stateValues.size() : States().size());
+    if (n == 0) return;
+    auto write = [&](int s) {
+        if (s < 0 || s >= n) return;
+        f->set(*t, isReference ? VSValue(stateValues[s].referenceValue) : States()[s]);
+    };
+    auto weight = [&](int s) { return s >= 0 && s < static_cast<int>(weights.size()) ? weights[s] : 0.0f; };
+
+    if (animOverrideData.type == OverrideType::PercentOnLifeTime) {
+        write(weight(toState) >= animOverrideData.PercentOnLifeTime ? toState : fromState);
+        return;
+    }
+    if (isReference || !Summable(f->type)) {
+        int best = 0;
+        for (int s = 1; s < n; ++s)
+            if (weight(s) > weight(best)) best = s;
+        write(best);
+        return;
+    }
+    const auto& values = States();
+    if (f->type == VSType::Int || f->type == VSType::Long || f->type == VSType::Float ||
+        f->type == VSType::Double) {
+        double sum = 0;
+        for (int s = 0; s < n; ++s) sum += vs::Number(values[s]) * weight(s);
+        f->set(*t, FromNumber(f->type, sum));
+    } else {
+        glm::vec4 sum(0.0f);
+        for (int s = 0; s < n; ++s) sum += vs::Vector(values[s]) * weight(s);
+        f->set(*t, FromVector(f->type, sum));
+    }
+}
+
+VSValue VSPropertyBase::GetStateValue(int state) {
+    if (!field()) return std::monostate{};
+    if (isReference)
+        return state >= 0 && state < static_cast<int>(stateValues.size()) ? stateValues[state].referenceValue
+                                                                          : defaultValue.referenceValue;
+    const auto& values = States();
+    return state >= 0 && state < static_cast<int>(values.size()) ? values[state] : VSValue{};
+}
+
+VSValue VSPropertyBase::GetStateValuePercent(int state, float percent) {
+    VSValue v = GetStateValue(state);
+    if (!_field || !Summable(_field->type)) return v;
+    if (std::holds_alternative<glm::vec2>(v) || std::holds_alternative<glm::vec3>(v) ||
+        std::holds_alternative<glm::vec4>(v))
+        return FromVector(_field->type, vs::Vector(v) * percent);
+    return FromNumber(_field->type, vs::Number(v) * percent);
+}
+
+void VSPropertyBase::SetValue(const VSValue& value) {
+    engine::Object* t = target.get();
+    if (const VSAccessor* f = t ? field() : nullptr) f->set(*t, value);
+}
+
+void VSPropertyBase::Resize(int n) {
+    stateValues.resize(static_cast<size_t>(std::max(n, nStates)));
+    dirty = true;
+}
+
+void VSPropertyBase::AddState(const PropertyItem& stateClone) {
+    stateValues.push_back(stateClone);
+    dirty = true;
+}
+
+void VSPropertyBase::RemoveState(int index) {
+    if (index < 0 || index >= static_cast<int>(stateValues.size())) return;
+    stateValues.erase(stateValues.begin() + index);
+    dirty = true;
+}
+
+// ---- The switcher
+
+void VisualState::SetState(int state) {
+    if (state == _state) return;
+    oldState = _state;
+    _state = state;
+    forceSet = false;
+    Refresh();
+}
+
+void VisualState::SetState(int stateIndex, bool force) {
+    if (stateIndex == _state && !force) return;
+    oldState = _state;
+    _state = stateIndex;
+    forceSet = force;
+    Refresh();
+}
+
+void VisualState::SetState(std::string_view stateName) {
+    auto it = std::find(stateNames.begin(), stateNames.end(), stateName);
+    if (it == stateNames.end()) {
+        engine::LogWarning("Invalid State: -1");
+        return;
+    }
+    int index = static_cast<int>(it - stateNames.begin());
+    if (index != _state) SetState(index);
+}
+
+void VisualState::state(int value) {
+    oldState = _state;
+    _state = value;
+    forceSet = true;
+    Refresh();
+}
+
+void VisualState::Start() {
+    oldState = _state;
+    if (useAnim && playOnFirstFrame && toState != _state) SetState(toState);
+}
+
+void VisualState::Refresh() {
+    OnBeforeChange.Invoke(*this);
+    if (!useAnim || forceSet) {
+        ApplyNow();
+        OnAfterChange.Invoke(*this);
+        return;
+    }
+    StartAnimated();
+}
+
+void VisualState::ApplyNow() {
+    if (isTweening) {
+        isTweening = false;
+        VisualStateHelper::Instance().Remove(*this);
+    }
+    amounts.assign(static_cast<size_t>(nStates()), {});
+    if (_state >= 0 && _state < nStates()) amounts[_state] = {1, AmountTweenType::Idle};
+    for (auto& p : listValue)
+        if (!p.isIgnore) p.SetState(_state);
+}
+
+void VisualState::StartAnimated() {
+    _ease = GetEasingFunction(easeType);
+    haveDelay = false;
+    for (auto& p : listValue)
+        if (!p.isIgnore && (p.animOverrideData.min > 0 || p.animOverrideData.max < 1)) haveDelay = true;
+
+    int n = nStates();
+    if (static_cast<int>(amounts.size()) != n) amounts.resize(static_cast<size_t>(n));
+    if (!isTweening || haveDelay) {
+        countTime = 0;
+        Fresh(amounts, n, oldState, _state);
+    } else {
+        // Continue from where the weights are: the new target's amount is its progress.
+        for (int i = 0; i < n; ++i) {
+            auto& a = amounts[i];
+            if (i == _state)
+                a.type = AmountTweenType::Up;
+            else if (i == oldState)
+                a.type = AmountTweenType::Down;
+            else
+                a.type = a.amount != 0 ? AmountTweenType::Down : AmountTweenType::Idle;
+        }
+        countTime = _state >= 0 && _state < n ? animTime * amounts[_state].amount : 0;
+    }
+    if (haveDelay)
+        for (auto& p : listValue) Fresh(p._amounts, n, oldState, _state);
+
+    changeFrame_ = engine::GameTime().frameCount;
+    if (!isTweening) {
+        isTweening = true;
+        VisualStateHelper::Instance().Add(*this);
+    }
+}
+
+std::vector<float> VisualState::WeightsOf(const std::vector<AmountData>& a) const {
+    EaseFunction ease = _ease ? _ease : GetEasingFunction(easeType);
+    std::vector<float> w(a.size(), 0.0f);
+    float sum = 0;
+    for (auto& x : a) sum += x.amount;
+    if (sum <= 0) return w;
+    auto up = std::find_if(a.begin(), a.end(), [](auto& x) { return x.type == AmountTweenType::Up; });
+    if (up != a.end()) {
+        // The state being entered takes the eased share of the progress, the
+        // ones being left share the rest by their amounts.
+        size_t u = static_cast<size_t>(up - a.begin());
+        float wu = ease(0, 1, up->amount / sum);
+        float rest = sum - up->amount;
+        for (size_t i = 0; i < a.size(); ++i)
+            w[i] = i == u ? wu : rest > 0 ? (1 - wu) * a[i].amount / rest : 0;
+        return w;
+    }
+    float total = 0;
+    for (size_t i = 0; i < a.size(); ++i) total += w[i] = ease(0, 1, a[i].amount / sum);
+    if (total > 0)
+        for (auto& x : w) x /= total;
+    return w;
+}
+
+std::vector<float> VisualState::Weights() const {
+    return WeightsOf(amounts);
+}
+
+void VisualState::ApplyBlend() {
+    auto w = Weights();
+    for (auto& p : listValue)
+        if (!p.isIgnore) p.SetValueAmount(w, oldState, _state);
+}
+
+void VisualState::SetStateAmount(int from, int to, float amount) {
+    int n = nStates();
+    amounts.assign(static_cast<size_t>(n), {});
+    if (from >= 0 && from < n) amounts[from].amount = 1 - amount;
+    if (to >= 0 && to < n) amounts[to].amount += amount;
+    oldState = from;
+    _state = to;
+    ApplyBlend();
+}
+
+void VisualState::SetAmountForAll(float amount) {
+    for (auto& a : amounts) a = {amount, AmountTweenType::Idle};
+    ApplyBlend();
+}
+
+void VisualState::OnUpdate() {
+    if (!isTweening) return;
+    float previous = animTime > 0 ? countTime / animTime : 0;
+    countTime += engine::GameTime().deltaTime * static_cast<float>(tweenDir);
+    float progress = animTime > 0 ? countTime / animTime : 1;
+    float d = progress - previous;
+    bool finished = countTime >= animTime;
+
+    Step(amounts, d);
+    if (finished) Settle(amounts);
+    if (!haveDelay) {
+        ApplyBlend();
+    } else {
+        for (auto& p : listValue) {
+            if (p.isIgnore) continue;
+            Step(p._amounts, WindowStep(previous, progress, p.animOverrideData.min, p.animOverrideData.max));
+            if (finished) Settle(p._amounts);
+            p.SetValueAmount(WeightsOf(p._amounts), oldState, _state);
+        }
+    }
+    OnUpdateChange.Invoke(*this);
+
+    if (!finished) return;
+    isTweening = false;
+    VisualStateHelper::Instance().Remove(*this);
+    if (loopType == LoopType::Restart) {
+        int target = _state;
+        SetState(oldState, true);
+        SetState(target);
+    } else if (loopType == LoopType::Pingpong) {
+        SetState(oldState);
+    }
+    OnAfterChange.Invoke(*this);
+}
+
+namespace {
+
+template <class E>
+E EnumFrom(engine::FieldValue& v, std::initializer_list<const char*> names) {
+    std::string text = v.Text();
+    int n = 0;
+    if (ParseNumber(text, n) && n >= 0 && n < static_cast<int>(names.size())) return static_cast<E>(n);
+    int i = 0;
+    for (const char* name : names) {
+        if (text == name) return static_cast<E>(i);
+        ++i;
+    }
+    throw std::runtime_error("unknown value '" + text + "'");
+}
+
+PropertyItem ItemFrom(engine::FieldValue& v, bool reference) {
+    PropertyItem item;
+    if (reference) {
+        if (!v.IsNull()) item.referenceValue = v.Asset();
+    } else {
+        item.jsonValue = v.Text();
+    }
+    return item;
+}
+
+}  // namespace
+
+void VisualState::Declare(engine::ComponentType<VisualState>& t) {
+    t.Field("useAnim", &VisualState::useAnim)
+        .Field("recordChildrenOnly", &VisualState::recordChildrenOnly)
+        .Field("skipChildrenOfOtherVS", &VisualState::skipChildrenOfOtherVS)
+        .Field("playOnFirstFrame", &VisualState::playOnFirstFrame)
+        .Field("toState", &VisualState::toState)
+        .Field("animTime", &VisualState::animTime)
+        .Field("state", &VisualState::_state);
+    t.Custom("easeType", engine::FieldKind::String, [](VisualState& s, engine::FieldValue& v) {
+        auto e = EaseTypeFromName(v.Text());
+        int n = 0;
+        if (!e && ParseNumber(v.Text(), n) && n >= 0 && n < static_cast<int>(std::size(kEaseNames)))
+            e = static_cast<EaseType>(n);
+        if (!e) v.Fail("unknown ease type '" + v.Text() + "'");
+        s.easeType = *e;
+    });
+    t.Custom("loopType", engine::FieldKind::String, [](VisualState& s, engine::FieldValue& v) {
+        s.loopType = EnumFrom<LoopType>(v, {"None", "Pingpong", "Restart"});
+    });
+    t.Custom("stateNames", engine::FieldKind::List, [](VisualState& s, engine::FieldValue& v) {
+        s.stateNames.clear();
+        for (auto& item : v.Items()) s.stateNames.push_back(item->String());
+    });
+    t.Custom("listValue", engine::FieldKind::List, [](VisualState& s, engine::FieldValue& v) {
+        static const std::vector<std::string> kKeys = {"target",        "property",         "stateValues",
+                                                       "defaultValue",  "isIgnore",         "isReference",
+                                                       "isStructValue", "animOverrideData", "objectIndex"};
+        auto items = v.Items();
+        s.listValue.assign(items.size(), {});
+        for (size_t i = 0; i < items.size(); ++i) {
+            auto& item = *items[i];
+            for (auto& key : item.Keys())
+                if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
+                    item.Member(key)->Fail("unknown key '" + key + "' of a recorded property");
+            VSPropertyBase& p = s.listValue[i];
+            auto flag = [&item](const char* key) {
+                auto m = item.Member(key);
+                return !m->IsNull() && m->Bool();
+            };
+            p.isIgnore = flag("isIgnore");
+            p.isReference = flag("isReference");
+            p.isStructValue = flag("isStructValue");
+            if (auto m = item.Member("objectIndex"); !m->IsNull())
+                p.objectIndex = static_cast<int>(m->Integer());
+            auto path = item.Member("property");
+            if (path->IsNull()) path->Fail("a recorded property needs its property path");
+            p.property = path->String();
+            if (auto values = item.Member("stateValues"); !values->IsNull())
+                for (auto& value : values->Items()) p.stateValues.push_back(ItemFrom(*value, p.isReference));
+            if (auto d = item.Member("defaultValue"); !d->IsNull())
+                p.defaultValue = ItemFrom(*d, p.isReference);
+            if (auto o = item.Member("animOverrideData"); !o->IsNull()) {
+                for (auto& key : o->Keys())
+                    if (key != "type" && key != "PercentOnLifeTime" && key != "min" && key != "max")
+                        o->Member(key)->Fail("unknown key '" + key + "' of animOverrideData");
+                if (auto m = o->Member("type"); !m->IsNull())
+                    p.animOverrideData.type =
+                        EnumFrom<OverrideType>(*m, {"None", "Curve", "PercentOnLifeTime", "MinMax"});
+                if (auto m = o->Member("PercentOnLifeTime"); !m->IsNull())
+                    p.animOverrideData.PercentOnLifeTime = static_cast<float>(m->Number());
+                if (auto m = o->Member("min"); !m->IsNull())
+                    p.animOverrideData.min = static_cast<float>(m->Number());
+                if (auto m = o->Member("max"); !m->IsNull())
+                    p.animOverrideData.max = static_cast<float>(m->Number());
+            }
+            // The path is checked against the target once the tree exists.
+            engine::BindReference(*item.Member("target"), [&s, i](engine::Object* o) -> std::string {
+                VSPropertyBase& bound = s.listValue[i];
+                if (!o) return "a recorded property needs a target";
+                bound.target = o;
+                if (!bound.isIgnore && !VSProperties::Current().Find(*o, bound.property))
+                    return "property '" + bound.property + "' not found on " + DescribeTarget(o);
+                return {};
+            });
+        }
+    });
+}
+
+// ---- The helper
+
+VisualStateHelper& VisualStateHelper::Instance() {
+    auto& slot = engine::Context::Current().Get<HelperSlot>();
+    if (auto* h = slot.helper.get(); h && !h->gameObject().destroyed()) return *h;
+    auto& world = engine::CurrentWorld();
+    auto& o = world.CreateObject("@VSHelper");
+    world.DontDestroyOnLoad(o);
+    auto& h = o.AddComponent<VisualStateHelper>();
+    slot.helper = &h;
+    return h;
+}
+
+void VisualStateHelper::Add(VisualState& state) {
+    for (auto& r : running_)
+        if (r.get() == &state) return;
+    running_.emplace_back(&state);
+}
+
+void VisualStateHelper::Remove(VisualState& state) {
+    std::erase_if(running_, [&state](auto& r) { return r.get() == &state; });
+}
+
+void VisualStateHelper::Update() {
+    long frame = engine::GameTime().frameCount;
+    auto now = running_;
+    for (auto& r : now)
+        if (VisualState* s = r.get(); s && s->isTweening && s->changeFrame() != frame) s->OnUpdate();
+    std::erase_if(running_, [](auto& r) { return !r || !r->isTweening; });
+}
+
+}  // namespace corelib
