@@ -28,19 +28,19 @@ void AssetEntry::Fail(std::string_view subPath, std::string_view reason) const {
     throw LoadError{path_ + std::string(subPath), std::string(reason)};
 }
 
-const std::string* AssetEntry::Unknown() const {
-    for (const auto& [key, value] : json_.items())
-        if (std::find(taken_.begin(), taken_.end(), key) == taken_.end()) return &key;
-    return nullptr;
+std::optional<std::string> AssetEntry::Unknown() const {
+    for (auto it = json_.begin(); it != json_.end(); ++it)
+        if (std::find(taken_.begin(), taken_.end(), it.key()) == taken_.end()) return it.key();
+    return std::nullopt;
 }
 
 bool AssetEntry::Bool(const RecordJson& v, std::string_view key) const {
-    if (!v.is_boolean()) Fail("/" + std::string(key), "expected true or false");
+    if (!v.is_boolean()) Fail(Slash(key), "expected true or false");
     return v.get<bool>();
 }
 
 std::string AssetEntry::String(const RecordJson& v, std::string_view key) const {
-    if (!v.is_string()) Fail("/" + std::string(key), "expected a string");
+    if (!v.is_string()) Fail(Slash(key), "expected a string");
     return v.get<std::string>();
 }
 
@@ -156,7 +156,7 @@ bool LoadAssets(std::string_view text, std::string_view fileName, engine::Assets
         }
         if (!root.is_object()) throw LoadError{"", "expected an object with an \"assets\" array"};
         for (const auto& [key, value] : root.items())
-            if (key != "assets") throw LoadError{"/" + key, "unknown key"};
+            if (key != "assets") throw LoadError{Slash(key), "unknown key"};
         auto list = root.find("assets");
         if (list == root.end() || !list->is_array()) throw LoadError{"/assets", "expected an array"};
 
@@ -195,7 +195,7 @@ bool LoadAssets(std::string_view text, std::string_view fileName, engine::Assets
             e.Take("type");
             madeTypes[i]->configure(*made[i], e);
             if (auto* asset = dynamic_cast<VAsset*>(made[i].get())) ApplyCommon(*asset, e, links);
-            if (const std::string* key = e.Unknown()) e.Fail("/" + *key, "unknown key");
+            if (auto key = e.Unknown()) e.Fail(Slash(*key), "unknown key");
         }
         for (auto [record, child] : links) record->AsParent()->AddChild(child);
         for (auto& object : made) into.Add(std::move(object));

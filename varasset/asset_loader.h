@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -57,7 +58,7 @@ public:
     [[noreturn]] void Fail(std::string_view subPath, std::string_view reason) const;
     const std::string& path() const { return path_; }
     // The first key nobody took, or none.
-    const std::string* Unknown() const;
+    std::optional<std::string> Unknown() const;
 
     // Typed reads of a member that must have that kind (else Fail).
     bool Bool(const RecordJson& v, std::string_view key) const;
@@ -78,7 +79,7 @@ A* LinkAsset(AssetEntry& e, std::string_view key, std::string_view kind) {
     if (!v) return nullptr;
     std::string name = e.String(*v, key);
     auto* found = dynamic_cast<A*>(e.Find(name));
-    if (!found) e.Fail("/" + std::string(key), "no " + std::string(kind) + " named \"" + name + "\"");
+    if (!found) e.Fail(Slash(key), "no " + std::string(kind) + " named \"" + name + "\"");
     return found;
 }
 

@@ -74,6 +74,16 @@ inline constexpr bool IsBindable =
 using RecordJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
                                         std::uint64_t, float>;
 
+// "/" + segment of a JSON pointer (built without operator+, which makes
+// GCC 12 warn falsely about overlapping copies).
+inline std::string Slash(std::string_view segment) {
+    std::string out;
+    out.reserve(segment.size() + 1);
+    out.push_back('/');
+    out.append(segment);
+    return out;
+}
+
 namespace record_json {
 
 // A member that does not fit its field; `path` is a JSON pointer.
@@ -85,7 +95,7 @@ public:
     const std::string& path() const { return path_; }
     std::string reason() const { return std::runtime_error::what(); }
     Mismatch Under(std::string_view segment) const {
-        return Mismatch("/" + std::string(segment) + path_, std::runtime_error::what());
+        return Mismatch(Slash(segment) + path_, std::runtime_error::what());
     }
 
 private:
