@@ -466,7 +466,8 @@ void VisualState::state(int value) {
 }
 
 void VisualState::Start() {
-    oldState = _state;
+    // A change asked for before the first frame keeps the state it leaves.
+    if (!isTweening) oldState = _state;
     if (useAnim && playOnFirstFrame && toState != _state) SetState(toState);
 }
 
