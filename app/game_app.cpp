@@ -4,11 +4,53 @@
 #include <cstdlib>
 #include <thread>
 
+#include "corelib/async.h"
+#include "corelib/components.h"
+#include "corelib/loader.h"
+#include "engine/content/scenes.h"
+#include "engine/core/assets.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/services/services.h"
+#include "game/data/data_assets.h"
+#include "game/data/startup/components.h"
+#include "game/data/startup/external_config.h"
+#include "game/data/table_files.h"
+#include "game/progress/progress_assets.h"
+#include "game/progress/user_properties.h"
+#include "services/analytics/analytic_system.h"
+#include "services/analytics/nimbus_system.h"
+#include "varasset/asset_loader.h"
 
 namespace app {
+namespace {
+
+// The player record's user properties go to the analytics service.
+class AnalyticsUserProperties : public game::IUserPropertySink {
+public:
+    void SetUserProperty(std::string_view name, std::string_view value) override {
+        engine::services::Current().analytics().SetUserProperty(std::string(name), std::string(value));
+    }
+};
+
+// With a config URL every authored table is fetched from BASE + its file name.
+void FetchTablesFrom(const std::string& base, engine::Assets& assets) {
+    auto* list = assets.FindAs<game::ListExternalConfigAsset>("ExternalConfigs");
+    if (!list) return;
+    auto entries = std::make_shared<std::vector<game::ExternalConfig>>();
+    std::string prefix = base.empty() || base.back() == '/' ? base : base + "/";
+    for (const game::TableFile& t : game::AuthoredTables()) {
+        std::string file(t.file);
+        bool json = file.size() > 5 && file.ends_with(".json");
+        // Version 1 for every table: bump it here when the served tables must
+        // replace what players have cached.
+        entries->push_back({std::string(t.asset), 1, prefix + file, json ? "json" : "tsv"});
+    }
+    list->Value(entries);
+}
+
+}  // namespace
 
 std::filesystem::path FindContentFolder(const char*) {
     if (const char* env = std::getenv("STICKDUEL_CONTENT"); env && *env) return env;
@@ -21,19 +63,48 @@ GameApp::~GameApp() = default;
 
 bool GameApp::Start() {
     auto& ctx = engine::Context::Current();
-    engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " + ctx.paths().persistentData.string() + ")");
+    engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " +
+                    ctx.paths().persistentData.string() + ")");
+
+    corelib::RegisterComponents();
+    game::RegisterStartupComponents();
+    game::RegisterDataAssetTypes();
+    game::RegisterProgressAssetTypes();
+
+    auto& services = engine::services::Current();
+    services.remoteConfigUrl = options_.remoteConfigUrl;
+    userProperties_ = std::make_unique<AnalyticsUserProperties>();
+    ctx.Get<game::UserPropertyTarget>().sink = userProperties_.get();
+
+    auto& assets = ctx.Get<engine::Assets>();
+    if (!varasset::LoadAssetFile(ctx.paths().content / "assets.json", assets)) {
+        engine::LogError("stickduel cannot start: the shared assets did not load");
+        return false;
+    }
+    if (game::LoadAuthoredTables(assets, ctx.paths().content / "tables") > 0)
+        engine::LogWarning("Some authored tables did not load; the game goes on with what it has");
+    if (!options_.configUrl.empty()) FetchTablesFrom(options_.configUrl, assets);
+
+    corelib::Async::Initialize();
+    corelib::Loader::Initialize();
+    services::AnalyticSystem::Initialize();
+    services::NimbusSystem::Initialize();
+
+    engine::InstallSceneBuilder(ctx.world(), ctx.paths().content / "scenes");
     ctx.world().LoadScene(0);
     return true;
 }
 
-void GameApp::BeforeFrame() { frameStart_ = engine::Context::Current().clock().RealSeconds(); }
+void GameApp::BeforeFrame() {
+    frameStart_ = engine::Context::Current().clock().RealSeconds();
+}
 
 void GameApp::AfterFrame(long) {
     auto& ctx = engine::Context::Current();
     if (options_.headless) return;
-    // Without a window to wait on, keep a steady 60 frames a second.
+    // Without a window to wait on, keep a steady frame rate.
     double spent = ctx.clock().RealSeconds() - frameStart_;
-    double left = 1.0 / 60.0 - spent;
+    double left = 1.0 / std::max(1, ctx.time().targetFrameRate) - spent;
     if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 

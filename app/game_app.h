@@ -3,8 +3,13 @@
 // happens around each frame (screenshots, frame pacing).
 #pragma once
 #include <filesystem>
+#include <memory>
 
 #include "app/options.h"
+
+namespace game {
+class IUserPropertySink;
+}
 
 namespace app {
 
@@ -24,6 +29,7 @@ public:
 private:
     const Options& options_;
     double frameStart_ = 0;
+    std::unique_ptr<game::IUserPropertySink> userProperties_;
 };
 
 }  // namespace app

@@ -2,12 +2,12 @@
 // real or fixed-step clock, runs the frame loop until the window closes,
 // --frames is reached or SIGINT/SIGTERM arrives, then quits cleanly (quit
 // handlers run, so the player record is saved).
-#include <csignal>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -21,18 +21,21 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int) {
+    g_stop = true;
+}
 
 void AddLogSinks(engine::Log& log, const app::Options& o) {
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
-    if (!o.logFile.empty()) sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(o.logFile, true));
+    if (!o.logFile.empty())
+        sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(o.logFile, true));
     auto logger = std::make_shared<spdlog::logger>("stickduel", sinks.begin(), sinks.end());
     logger->set_pattern("%H:%M:%S.%e %^%l%$ %v");
     logger->flush_on(spdlog::level::info);
     log.AddSink([logger](engine::LogLevel level, std::string_view text) {
         auto l = level == engine::LogLevel::Error     ? spdlog::level::err
                  : level == engine::LogLevel::Warning ? spdlog::level::warn
-                                                       : spdlog::level::info;
+                                                      : spdlog::level::info;
         logger->log(l, "{}", text);
     });
 }
@@ -52,8 +55,8 @@ int main(int argc, char** argv) {
     }
     ctx.paths().persistentData =
         options.dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options.dataDir);
-    ctx.paths().temporaryCache =
-        options.dataDir.empty() ? engine::DefaultCacheFolder() : std::filesystem::path(options.dataDir) / "cache";
+    ctx.paths().temporaryCache = options.dataDir.empty() ? engine::DefaultCacheFolder()
+                                                         : std::filesystem::path(options.dataDir) / "cache";
     ctx.paths().content = app::FindContentFolder(argv[0]);
 
     // Headless runs and explicit --fixed-dt step time exactly; a window plays on real time.

@@ -17,8 +17,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--remote-config-url", o.remoteConfigUrl, "URL of the remote settings (a JSON object)");
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of one frame to this file");
-    cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")
-        ->needs(shot);
+    cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")->needs(shot);
     cli.add_option("--log-file", o.logFile, "Also write the log to this file");
     cli.add_option("--seed", o.seed, "Seed for the game's random numbers");
     try {
@@ -28,7 +27,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "stickduel: " << e.what() << "\n" << "Run 'stickduel --help' for the options.\n";
+        std::cerr << "stickduel: " << e.what() << "\n"
+                  << "Run 'stickduel --help' for the options.\n";
         return 2;
     }
     if (o.frames < 0 || o.screenshotFrame < 1) {

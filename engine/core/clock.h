@@ -59,6 +59,7 @@ struct Time {
     double realtimeSinceStartup = 0;
     float timeScale = 1;
     float maximumDeltaTime = 0.25f;  // a long pause never becomes a burst
+    int targetFrameRate = 60;        // frames a second the window paces to
     long frameCount = 0;
 };
 

@@ -1,0 +1,97 @@
+#include "game/data/startup/config_system.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "corelib/loader.h"
+#include "engine/content/registry.h"
+#include "engine/core/assets.h"
+#include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "game/data/startup/external_config.h"
+#include "game/data/table_files.h"
+#include "game/progress/training_stat.h"
+#include "varasset/vlist.h"
+
+namespace game {
+
+void ConfigSystem::Declare(engine::ComponentType<ConfigSystem>& type) {
+    type.Field("lstConfig", &ConfigSystem::lstConfig).Field("upgradeBinding", &ConfigSystem::upgradeBinding);
+}
+
+void ConfigSystem::Awake() {
+    if (!lstAssetConfig.empty()) return;
+    auto& assets = engine::Context::Current().Get<engine::Assets>();
+    for (const TableFile& t : AuthoredTables())
+        if (auto* a = assets.FindAs<varasset::VAsset>(t.asset)) lstAssetConfig.push_back(a);
+}
+
+void ConfigSystem::Load() {
+    if (status != LoadState::Idle) return;
+    status = LoadState::Loading;
+    auto group = corelib::Loader::CreateGroup(
+        [this, alive = engine::WeakRef<ConfigSystem>(this)](corelib::Loader::LDGroup& g) {
+            if (!alive) return;
+            std::vector<std::string> texts;
+            for (int i = 0; i < static_cast<int>(g.list.size()); ++i) {
+                const std::string* text = g.GetLoadedDataAt<std::string>(i);
+                texts.push_back(text ? *text : std::string());
+            }
+            OnLoadComplete(texts);
+        });
+    if (lstConfig)
+        for (int i = 0; i < lstConfig->Count(); ++i) {
+            const ExternalConfig& entry = (*lstConfig)[i];
+            group->Add<std::string>(entry.url, entry.version);
+        }
+    // A group with nothing to load completes at once (the loader promises it).
+    group->Refresh();
+    _ldGroup = group;
+}
+
+void ConfigSystem::OnLoadComplete(const std::vector<std::string>& texts) {
+    if (auto map = DictAsset()) {
+        for (int i = 0; lstConfig && i < lstConfig->Count(); ++i) {
+            const ExternalConfig& entry = (*lstConfig)[i];
+            auto it = map->find(entry.id);
+            if (it == map->end() || i >= static_cast<int>(texts.size()) || texts[i].empty()) continue;
+            SetDataConfig(entry.format, texts[i], it->second);
+        }
+        if (upgradeBinding) upgradeBinding->SyncConfigToData();
+    }
+    status = LoadState::Done;
+}
+
+std::optional<std::map<std::string, varasset::VAsset*>> ConfigSystem::DictAsset() const {
+    if (lstAssetConfig.empty()) return std::nullopt;
+    std::map<std::string, varasset::VAsset*> map;
+    for (auto* asset : lstAssetConfig)
+        if (asset) map.emplace(asset->name(), asset);  // the first of a name stays
+    return map;
+}
+
+void ConfigSystem::SetDataConfig(std::string_view format, const std::string& data, varasset::VAsset* asset) {
+    std::string f(format);
+    f.erase(f.begin(), std::find_if(f.begin(), f.end(), [](unsigned char c) { return !std::isspace(c); }));
+    f.erase(std::find_if(f.rbegin(), f.rend(), [](unsigned char c) { return !std::isspace(c); }).base(),
+            f.end());
+    std::string lower = f;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (lower == "tsv")
+        SetDataTSV(asset, data);
+    else if (lower == "json")
+        SetDataJson(asset, data);
+    else
+        engine::LogWarning("Unsupported format " + std::string(format));
+}
+
+void ConfigSystem::SetDataTSV(varasset::VAsset* asset, const std::string& data) {
+    if (auto* tsv = dynamic_cast<varasset::ISupportTSV*>(asset)) tsv->FromTSV(data);
+}
+
+void ConfigSystem::SetDataJson(varasset::VAsset* asset, const std::string& data) {
+    if (auto* json = dynamic_cast<varasset::ISupportJson*>(asset)) json->FromJson(data);
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+// The loading scene's start-up: one staged routine that brings the game up
+// in a fixed order while the loading bar fills: the analytics and remote
+// settings service (waited for with a time-out), the remote settings, the
+// configuration tables, the daily notifications, the global registry, the
+// player record, the launch event; then the game scene opens with the first
+// game event: "GE_Storyline", "GE_IdleReward" or "GE_Mainbase".
+#pragma once
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+
+namespace varasset {
+class FloatAsset;
+class IntAsset;
+class ConfigAsset;
+}  // namespace varasset
+namespace services {
+class EasyLocalNotification;
+}
+namespace engine {
+template <class T>
+class ComponentType;
+}
+
+namespace game {
+
+class GlobalVA;
+class ConfigSystem;
+
+class InitializationControl : public engine::Component {
+public:
+    varasset::FloatAsset* percentLoading = nullptr;
+    GlobalVA* globalVa = nullptr;
+    varasset::ConfigAsset* globalConfig = nullptr;
+    varasset::IntAsset* timeOutDownNimbus = nullptr;
+    engine::WeakRef<ConfigSystem> config;
+    engine::WeakRef<services::EasyLocalNotification> localNotification;
+    varasset::IntAsset* timeOffReward = nullptr;
+
+    static void Declare(engine::ComponentType<InitializationControl>& type);
+
+    void Start() override;
+    engine::Routine ProcessingLoad();
+    void ProcessingDoneLoad();
+
+private:
+    void SetPercent(float value);
+    float Percent() const;
+};
+
+}  // namespace game
