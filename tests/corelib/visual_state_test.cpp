@@ -27,6 +27,7 @@ struct Gauge : engine::Component {
     std::string label;
     glm::vec3 offset{1, 2, 3};
     engine::Color tint = engine::Color::White();
+    engine::Object* icon = nullptr;
 };
 
 class VisualStateTest : public PresentationTest {
@@ -40,6 +41,7 @@ protected:
         props.Field("label", &Gauge::label);
         props.Field("offset", &Gauge::offset);
         props.Field("tint", &Gauge::tint);
+        props.Field("icon", &Gauge::icon);
     }
 
     // A switcher on "Panel" with a Gauge on its child "Dial", counting its events.
@@ -420,6 +422,31 @@ TEST_F(VisualStateTest, PlayOnFirstFrameAnimatesToItsTarget) {
     EXPECT_EQ(dial->value, 0);
     Eighths(2);
     EXPECT_EQ(dial->value, 10);
+}
+
+TEST_F(VisualStateTest, ReferencesTakeTheHeaviestStateAndSlidersSetWeightsDirectly) {
+    VisualState& vs = Make(3);
+    auto& a = world().CreateObject("a");
+    auto& b = world().CreateObject("b");
+    auto& ref = Record(vs, dial, "icon", {});
+    ref.isReference = true;
+    ref.stateValues = {{"", &a}, {"", &b}};
+    ref.defaultValue.referenceValue = &b;
+    Record(vs, dial, "value", {"0", "10", "20"});
+
+    vs.SetStateAmount(0, 1, 0.25f);
+    EXPECT_FLOAT_EQ(dial->value, 2.5f);
+    EXPECT_EQ(dial->icon, &a);
+    vs.SetStateAmount(0, 1, 0.75f);
+    EXPECT_FLOAT_EQ(dial->value, 7.5f);
+    EXPECT_EQ(dial->icon, &b);
+    vs.SetAmountForAll(1);
+    EXPECT_FLOAT_EQ(dial->value, 10) << "three equal weights";
+    EXPECT_EQ(dial->icon, &a) << "the first on a tie";
+
+    vs.SetState(2, true);
+    EXPECT_EQ(dial->icon, &b) << "a state past the recorded references takes the default";
+    EXPECT_EQ(dial->value, 20);
 }
 
 TEST(EasingCurvesTest, EveryCurveRunsFromStartToEnd) {
