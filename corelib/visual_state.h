@@ -6,7 +6,7 @@
 // `animTime` seconds of game time along an easing curve, continuing from the
 // current weights when a change is already running.
 //
-// Promises beyond the plain description:
+// What it promises, beyond the obvious:
 // - An animated change started during a frame takes its first step in the
 //   next frame (as tweens do).
 // - Blend weights always sum to 1: the state being entered gets the eased
@@ -18,6 +18,10 @@
 //   progress that falls inside the window, so it always ends on its value.
 // - Values that cannot be summed (bool, text, enumeration, reference) take
 //   the value of the state with the greatest weight (the first on a tie).
+// - A change asked for before the switcher's first frame keeps the state it
+//   leaves (the first frame only records the current state when idle).
+// - A recorded bool other than "1", "0", "True" or "False" (any case) reads
+//   as false, with a warning; `punch` has no curve and blends linearly.
 #pragma once
 #include <functional>
 #include <optional>
