@@ -7,11 +7,14 @@
 #include "corelib/async.h"
 #include "corelib/components.h"
 #include "corelib/loader.h"
+#include "engine/audio/audio.h"
 #include "engine/content/scenes.h"
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/graphics.h"
 #include "engine/services/services.h"
 #include "game/data/data_assets.h"
 #include "game/data/startup/components.h"
@@ -66,6 +69,29 @@ bool GameApp::Start() {
     engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " +
                     ctx.paths().persistentData.string() + ")");
 
+    // A window (or an offscreen picture for headless runs, so screenshots
+    // work there too) and sound (silent when headless or without a device).
+    engine::GraphicsOptions graphics;
+    graphics.window = !options_.headless;
+    if (!ctx.Get<engine::Graphics>().Open(graphics)) {
+        engine::LogError(options_.headless ? "stickduel cannot start: the offscreen renderer did not open"
+                                           : "stickduel cannot open a window (is there a display?); "
+                                             "run with --headless to play without one");
+        return false;
+    }
+    auto& audio = engine::AudioSystem::Current();
+    auto backend = options_.headless ? nullptr : engine::MakeSdlAudioBackend();
+    if (!options_.headless && !backend) engine::LogWarning("No sound device: the game plays silently");
+    audio.SetBackend(backend ? std::move(backend) : engine::MakeSilentAudioBackend());
+    audio.LoadRecipes(ctx.paths().content / "audio");
+    if (auto mixerText = engine::ReadFile(ctx.paths().content / "audio" / "mixer.json")) {
+        std::string error;
+        if (auto mixer = engine::AudioMixer::FromJson(*mixerText, &error))
+            audio.SetMixer(std::move(mixer));
+        else
+            engine::LogError("content/audio/mixer.json: " + error);
+    }
+
     corelib::RegisterComponents();
     game::RegisterStartupComponents();
     game::RegisterDataAssetTypes();
@@ -95,8 +121,11 @@ bool GameApp::Start() {
     return true;
 }
 
-void GameApp::BeforeFrame() {
-    frameStart_ = engine::Context::Current().clock().RealSeconds();
+void GameApp::BeforeFrame(long frame) {
+    auto& ctx = engine::Context::Current();
+    frameStart_ = ctx.clock().RealSeconds();
+    if (!options_.screenshot.empty() && frame == options_.screenshotFrame)
+        ctx.Get<engine::Graphics>().RequestScreenshot(options_.screenshot);
 }
 
 void GameApp::AfterFrame(long) {

@@ -22,7 +22,7 @@ public:
     ~GameApp();
 
     bool Start();
-    void BeforeFrame();
+    void BeforeFrame(long frame);
     void AfterFrame(long frame);
     void Quit();
 

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     if (!game.Start()) return 1;
     auto& world = ctx.world();
     for (long frame = 1; !g_stop && !world.quitRequested(); ++frame) {
-        game.BeforeFrame();
+        game.BeforeFrame(frame);
         world.Frame();
         game.AfterFrame(frame);
         if (options.frames > 0 && frame >= options.frames) break;
