@@ -25,7 +25,7 @@ std::pair<uint32_t, uint32_t> Key(const engine::Object& o) {
 }
 
 engine::SceneObject* Handed(engine::SceneObject* go, std::string_view poolId) {
-    Statics().map.try_emplace(Key(*go), std::string(poolId));
+    Statics().map.try_emplace(Key(*go), poolId);  // the id is copied only for a new object
     return go;
 }
 
