@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "corelib/async.h"
-#include "corelib/components.h"
 #include "corelib/loader.h"
 #include "engine/audio/audio.h"
 #include "engine/content/scenes.h"
@@ -16,15 +15,12 @@
 #include "engine/core/world.h"
 #include "engine/render/graphics.h"
 #include "engine/services/services.h"
-#include "game/data/data_assets.h"
-#include "game/data/startup/components.h"
 #include "game/data/startup/external_config.h"
+#include "game/data/startup/game_content.h"
 #include "game/data/table_files.h"
-#include "game/progress/progress_assets.h"
 #include "game/progress/user_properties.h"
 #include "services/analytics/analytic_system.h"
 #include "services/analytics/nimbus_system.h"
-#include "varasset/asset_loader.h"
 
 namespace app {
 namespace {
@@ -92,24 +88,15 @@ bool GameApp::Start() {
             engine::LogError("content/audio/mixer.json: " + error);
     }
 
-    corelib::RegisterComponents();
-    game::RegisterStartupComponents();
-    game::RegisterDataAssetTypes();
-    game::RegisterProgressAssetTypes();
+    game::RegisterGameContent();
 
     auto& services = engine::services::Current();
     services.remoteConfigUrl = options_.remoteConfigUrl;
     userProperties_ = std::make_unique<AnalyticsUserProperties>();
     ctx.Get<game::UserPropertyTarget>().sink = userProperties_.get();
 
-    auto& assets = ctx.Get<engine::Assets>();
-    if (!varasset::LoadAssetFile(ctx.paths().content / "assets.json", assets)) {
-        engine::LogError("stickduel cannot start: the shared assets did not load");
-        return false;
-    }
-    if (game::LoadAuthoredTables(assets, ctx.paths().content / "tables") > 0)
-        engine::LogWarning("Some authored tables did not load; the game goes on with what it has");
-    if (!options_.configUrl.empty()) FetchTablesFrom(options_.configUrl, assets);
+    if (!game::LoadGameContent(ctx.paths().content)) return false;
+    if (!options_.configUrl.empty()) FetchTablesFrom(options_.configUrl, ctx.Get<engine::Assets>());
 
     corelib::Async::Initialize();
     corelib::Loader::Initialize();

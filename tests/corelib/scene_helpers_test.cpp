@@ -141,24 +141,4 @@ TEST_F(SceneHelperTest, EnvSystemFieldsBindFromNestedContent) {
     EXPECT_EQ(s.skybox, "sky_night");
 }
 
-// The shipped scenes must load with the components the game registers.
-TEST_F(SceneHelperTest, ShippedScenesLoadCleanly) {
-    const char* source = std::getenv("STICKDUEL_SOURCE");
-    if (!source) source = STICKDUEL_SOURCE_DIR;
-    corelib::RegisterComponents();
-    engine::InstallSceneBuilder(world(), std::filesystem::path(source) / "content" / "scenes");
-    for (int index : {0, 1}) {
-        SCOPED_TRACE(index);
-        world().LoadScene(index);
-        frame();
-        EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0)
-            << (log_.Lines().empty() ? "" : log_.Lines()[0].text);
-        EXPECT_FALSE(world().roots().empty());
-    }
-    ASSERT_NE(world().Find("Main Camera"), nullptr);
-    auto* follow = world().Find("Main Camera")->GetComponent<corelib::CameraFollow>();
-    ASSERT_NE(follow, nullptr);
-    EXPECT_TRUE(follow->followTarget);
-}
-
 }  // namespace

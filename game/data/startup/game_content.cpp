@@ -1,0 +1,33 @@
+#include "game/data/startup/game_content.h"
+
+#include "corelib/components.h"
+#include "engine/core/assets.h"
+#include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "game/data/data_assets.h"
+#include "game/data/startup/components.h"
+#include "game/data/table_files.h"
+#include "game/progress/progress_assets.h"
+#include "varasset/asset_loader.h"
+
+namespace game {
+
+void RegisterGameContent() {
+    corelib::RegisterComponents();
+    RegisterStartupComponents();
+    RegisterDataAssetTypes();
+    RegisterProgressAssetTypes();
+}
+
+bool LoadGameContent(const std::filesystem::path& contentFolder) {
+    auto& assets = engine::Context::Current().Get<engine::Assets>();
+    if (!varasset::LoadAssetFile(contentFolder / "assets.json", assets)) {
+        engine::LogError("The shared assets did not load: " + (contentFolder / "assets.json").string());
+        return false;
+    }
+    if (LoadAuthoredTables(assets, contentFolder / "tables") > 0)
+        engine::LogWarning("Some authored tables did not load; the game goes on with what it has");
+    return true;
+}
+
+}  // namespace game

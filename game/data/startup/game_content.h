@@ -1,0 +1,18 @@
+// The game's authored content put in place for a run: every component type
+// and asset type the content names is registered, then content/assets.json
+// and the authored tables are loaded. The app does this at start; tests that
+// load the shipped scenes do the same.
+#pragma once
+#include <filesystem>
+
+namespace game {
+
+// Once per context, before any content loads.
+void RegisterGameContent();
+
+// content/assets.json, then the authored tables of content/tables. False
+// (with the error logged) when the shared assets do not load; a table that
+// does not load is logged and the game goes on without its rows.
+bool LoadGameContent(const std::filesystem::path& contentFolder);
+
+}  // namespace game
