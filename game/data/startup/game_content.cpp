@@ -1,6 +1,7 @@
 #include "game/data/startup/game_content.h"
 
 #include "corelib/components.h"
+#include "engine/content/templates.h"
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
@@ -27,6 +28,8 @@ bool LoadGameContent(const std::filesystem::path& contentFolder) {
     }
     if (LoadAuthoredTables(assets, contentFolder / "tables") > 0)
         engine::LogWarning("Some authored tables did not load; the game goes on with what it has");
+    // Broken templates are logged and left out; the rest serve the scenes.
+    engine::Templates::Current().LoadFolder(contentFolder / "templates");
     return true;
 }
 

@@ -10,7 +10,8 @@ namespace game {
 // Once per context, before any content loads.
 void RegisterGameContent();
 
-// content/assets.json, then the authored tables of content/tables. False
+// content/assets.json, the authored tables of content/tables, then the
+// templates of content/templates. False
 // (with the error logged) when the shared assets do not load; a table that
 // does not load is logged and the game goes on without its rows.
 bool LoadGameContent(const std::filesystem::path& contentFolder);
