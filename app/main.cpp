@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     } else {
         ctx.SetClock(std::make_unique<engine::RealClock>());
     }
+
+    ctx.Get<engine::Random>().Seed(options.seed.value_or(std::random_device{}()));
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
