@@ -9,6 +9,7 @@
 #include "game/data/startup/components.h"
 #include "game/data/table_files.h"
 #include "game/progress/progress_assets.h"
+#include "game/screens/components.h"
 #include "varasset/asset_loader.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void RegisterGameContent() {
     RegisterStartupComponents();
     RegisterDataAssetTypes();
     RegisterProgressAssetTypes();
+    RegisterScreenComponents();
 }
 
 bool LoadGameContent(const std::filesystem::path& contentFolder) {
