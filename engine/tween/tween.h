@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/fwd.hpp>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,8 +46,12 @@ public:
     template <class Get, class Set>
     static Tween To(Get&& get, Set&& set, std::invoke_result_t<Get> end, float duration) {
         using V = std::decay_t<std::invoke_result_t<Get>>;
-        return Make(std::function<V()>(std::forward<Get>(get)),
-                    std::function<void(V)>(std::forward<Set>(set)), end, duration);
+        if constexpr (std::is_same_v<V, float>)
+            return Make(std::function<float()>(std::forward<Get>(get)), FloatSink::Of(std::forward<Set>(set)),
+                        end, duration);
+        else
+            return Make(std::function<V()>(std::forward<Get>(get)),
+                        std::function<void(V)>(std::forward<Set>(set)), end, duration);
     }
     // A plain number from `from` to `to`, handed to `onValue` on every step.
     static Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
@@ -102,8 +107,59 @@ public:
 
 private:
     friend class TweenRunner;
+
+    // The setter of a float tween, called through one plain function pointer
+    // on every step. A small trivially copyable callable (a lambda capturing a
+    // pointer or two) is kept inline; anything else is kept as a
+    // std::function on the heap, so an empty one throws when called.
+    class FloatSink {
+    public:
+        FloatSink() = default;
+        template <class S>
+        static FloatSink Of(S&& s) {
+            using F = std::decay_t<S>;
+            FloatSink k;
+            if constexpr (std::is_class_v<F> && std::is_trivially_copyable_v<F> &&
+                          sizeof(F) <= sizeof(Store) && alignof(F) <= alignof(Store)) {
+                ::new (static_cast<void*>(&k.store_)) F(std::forward<S>(s));
+                k.call_ = [](void* p, float v) { (*std::launder(static_cast<F*>(p)))(v); };
+            } else {
+                using Heap = std::function<void(float)>;
+                ::new (static_cast<void*>(&k.store_)) Heap*(new Heap(std::forward<S>(s)));
+                k.call_ = [](void* p, float v) { (**static_cast<Heap**>(p))(v); };
+                k.drop_ = [](void* p) { delete *static_cast<Heap**>(p); };
+            }
+            return k;
+        }
+        FloatSink(FloatSink&& o) noexcept { *this = std::move(o); }
+        FloatSink& operator=(FloatSink&& o) noexcept {
+            if (this != &o) {
+                Reset();
+                store_ = o.store_;
+                call_ = std::exchange(o.call_, nullptr);
+                drop_ = std::exchange(o.drop_, nullptr);
+            }
+            return *this;
+        }
+        ~FloatSink() { Reset(); }
+        void Reset() {
+            if (drop_) drop_(&store_);
+            call_ = nullptr;
+            drop_ = nullptr;
+        }
+        void operator()(float v) { call_(&store_, v); }
+
+    private:
+        struct alignas(void*) Store {
+            unsigned char bytes[2 * sizeof(void*)];
+        };
+        Store store_{};
+        void (*call_)(void*, float) = nullptr;
+        void (*drop_)(void*) = nullptr;
+    };
+
     Tween(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
-    static Tween Make(std::function<float()> get, std::function<void(float)> set, float end, float d);
+    static Tween Make(std::function<float()> get, FloatSink set, float end, float d);
     static Tween Make(std::function<int()> get, std::function<void(int)> set, int end, float d);
     static Tween Make(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 end,
                       float d);
