@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,9 +23,15 @@ public:
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
 
-    static bool IsAlive(uint32_t slot, uint32_t generation);
+    // Inline: every event trigger asks it of every listener's receiver.
+    static bool IsAlive(uint32_t slot, uint32_t generation) {
+        return slot < generations_.size() && generations_[slot] == generation;
+    }
 
 private:
+    static inline std::vector<uint32_t> generations_;
+    static inline std::vector<uint32_t> freeSlots_;
+
     std::string name_;
     uint32_t slot_;
     uint32_t generation_;
