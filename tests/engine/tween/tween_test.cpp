@@ -3,6 +3,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,18 +103,23 @@ TEST_F(TweenTest, LoopsRestartOrYoyo) {
         int loops;
         std::vector<float> after;  // x after each 0.25 s frame, tween of 0.5 s to 1
         bool completes;
+        float delay = 0;  // waited once, before the first loop only
     };
     const Case cases[] = {
         {LoopType::Restart, 2, {0.5f, 0.0f, 0.5f, 1.0f, 1.0f}, true},
         {LoopType::Yoyo, 2, {0.5f, 1.0f, 0.5f, 0.0f, 0.0f}, true},
         {LoopType::Yoyo, 3, {0.5f, 1.0f, 0.5f, 0.0f, 0.5f, 1.0f}, true},
         {LoopType::Yoyo, -1, {0.5f, 1.0f, 0.5f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f}, false},
+        {LoopType::Restart, 2, {0.0f, 0.5f, 0.0f, 0.5f, 1.0f}, true, 0.25f},
+        {LoopType::Yoyo, 2, {0.0f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f}, true, 0.5f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.type == LoopType::Yoyo ? "yoyo " : "restart ") << c.loops);
+        SCOPED_TRACE(testing::Message()
+                     << (c.type == LoopType::Yoyo ? "yoyo " : "restart ") << c.loops << " delay " << c.delay);
         x = 0;
         bool completed = false;
-        Tween t = TweenX(1, 0.5f).SetLoops(c.loops, c.type).OnComplete([&] { completed = true; });
+        Tween t =
+            TweenX(1, 0.5f).SetDelay(c.delay).SetLoops(c.loops, c.type).OnComplete([&] { completed = true; });
         std::vector<float> seen;
         for (size_t i = 0; i < c.after.size(); ++i) {
             frame(0.25);
@@ -270,6 +277,172 @@ TEST_F(TweenTest, PausedTweensHoldAndResume) {
     t.Play();
     steps(3);
     EXPECT_FLOAT_EQ(x, 1);
+}
+
+// Records which tween stepped, in order: each tween writes its name.
+class TweenOrderTest : public TweenTest {
+protected:
+    Tween Named(std::string name, float d = 1.0f) {
+        return Tween::Value(0.0f, 1.0f, d, [this, name](float) { order.push_back(name); });
+    }
+    std::vector<std::string> StepOrder() {
+        order.clear();
+        steps(1);
+        return order;
+    }
+    std::vector<std::string> order;
+};
+
+TEST_F(TweenOrderTest, TweensStepInTheOrderTheyWereMadeAndHandlesSurviveTheSweep) {
+    Tween a = Named("a");
+    Tween b = Named("b");
+    Tween c = Named("c");
+    EXPECT_EQ(StepOrder(), (std::vector<std::string>{"a", "b", "c"}));
+    b.Kill();
+    EXPECT_EQ(StepOrder(), (std::vector<std::string>{"a", "c"}));
+    Tween d = Named("d");  // takes the place b had
+    Tween e = Named("e");
+    EXPECT_EQ(StepOrder(), (std::vector<std::string>{"a", "c", "d", "e"}));
+
+    b.Kill();  // an old handle never reaches the tween that took its place
+    b.SetEase(Ease::InBack).Pause();
+    EXPECT_FALSE(b.IsActive());
+    EXPECT_TRUE(d.IsActive());
+    EXPECT_TRUE(d.IsPlaying());
+    a.Kill();
+    steps(1);
+    c.Pause();  // c moved down the array when a was swept away
+    EXPECT_EQ(StepOrder(), (std::vector<std::string>{"d", "e"}));
+    EXPECT_NEAR(c.Elapsed(), 0.4f, 1e-5);
+    EXPECT_EQ(Tween::ActiveCount(), 3);
+}
+
+TEST_F(TweenOrderTest, KillsAndNewTweensDuringAStep) {
+    // Every setter acts on its second step: the first is the tween's start.
+    bool armed = false;
+    Tween later, self;
+    int selfSteps = 0;
+    // The first setter kills a tween further on, which then takes no step.
+    Tween::Value(0.0f, 1.0f, 1.0f, [&](float) {
+        if (!armed) return;
+        order.push_back("killer");
+        later.Kill();
+    });
+    later = Named("later");
+    // A setter that kills its own tween and then still uses what it captured.
+    auto big = std::make_shared<std::vector<int>>(100, 7);
+    self = Tween::Value(0.0f, 1.0f, 1.0f, [&, big](float) {
+        if (!armed) return;
+        self.Kill();
+        ++selfSteps;
+        order.push_back("self " + std::to_string((*big)[99]));
+    });
+    // A small setter (kept with its tween) that starts enough tweens to grow
+    // the storage several times over, then reads its own capture.
+    struct Spawner {
+        bool* armed;
+        std::vector<std::string>* order;
+        std::vector<float> made = std::vector<float>(1000, 0.0f);
+        bool done = false;
+    } spawner{&armed, &order};
+    Tween::To([] { return 0.0f; },
+              [sp = &spawner](float) {
+                  if (!*sp->armed || sp->done) return;
+                  for (float& v : sp->made)
+                      Tween::To([&v] { return v; }, [&v](float n) { v = n; }, 1.0f, 0.2f);
+                  sp->done = true;
+                  sp->order->push_back("spawner");
+              },
+              1.0f, 1.0f);
+    steps(1);
+    armed = true;
+    EXPECT_EQ(StepOrder(), (std::vector<std::string>{"killer", "self 7", "spawner"}));
+    EXPECT_EQ(spawner.made[0], 0) << "tweens made in the step wait for the next frame";
+    EXPECT_EQ(big.use_count(), 1) << "the killed setter is released after the step";
+    steps(2);
+    EXPECT_EQ(selfSteps, 1);
+    EXPECT_EQ(spawner.made.front(), 1);
+    EXPECT_EQ(spawner.made.back(), 1);
+    EXPECT_EQ(Tween::ActiveCount(), 2);
+}
+
+TEST_F(TweenOrderTest, CompletingEverythingFromACallbackMidStep) {
+    int completions = 0, early = 0;
+    Named("first").OnComplete([&] { ++completions; });
+    Tween::Value(0.0f, 1.0f, 1.0f, [&](float) {
+        if (early++ == 0) Tween::KillAll(true);  // completing applies the end: once more in here
+    });
+    float last = 0;
+    Tween::To([&] { return last; }, [&](float v) { last = v; }, 5.0f, 1.0f).OnComplete([&] {
+        ++completions;
+        Named("chained");  // started by a completion: not part of the kill
+    });
+    steps(1);
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(early, 2) << "the killing tween completes too, applying its end once more";
+    EXPECT_EQ(last, 5);
+    EXPECT_EQ(Tween::ActiveCount(), 1);
+    EXPECT_EQ(StepOrder(), (std::vector<std::string>{"chained"}));
+}
+
+TEST_F(TweenOrderTest, ATargetDestroyedMidArrayEndsOnlyItsTween) {
+    auto& obj = world().CreateObject("badge");
+    Named("a");
+    Tween t = Named("targeted").SetTarget(&obj);
+    Named("b");
+    EXPECT_EQ(StepOrder(), (std::vector<std::string>{"a", "targeted", "b"}));
+    world().Destroy(obj);
+    steps(1);  // the object goes at the end of this frame
+    EXPECT_EQ(StepOrder(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(Tween::IsTweening(&obj));
+}
+
+TEST_F(TweenTest, FloatSettersOfEveryKind) {
+    // A setter holding something that must be released with its tween.
+    auto held = std::make_shared<int>(0);
+    Tween kept = Tween::To([this] { return x; }, [this, held](float v) { x = v + static_cast<float>(*held); },
+                           1.0f, 0.4f)
+                     .SetEase(Ease::Linear);
+    // A setter too large to keep inline.
+    struct Big {
+        float* out;
+        double pad[4];
+        void operator()(float v) const { *out = v; }
+    };
+    float y = 0;
+    Tween::To([&y] { return y; }, Big{&y, {}}, 2.0f, 0.4f).SetEase(Ease::Linear);
+    // A plain number, relative to where it starts.
+    float z = 0;
+    Tween::Value(2.0f, 3.0f, 0.4f, [&z](float v) { z = v; }).SetRelative().SetEase(Ease::Linear);
+    steps(2);
+    EXPECT_NEAR(x, 0.5f, 1e-5);
+    EXPECT_NEAR(y, 1.0f, 1e-5);
+    EXPECT_NEAR(z, 3.5f, 1e-5);
+    EXPECT_EQ(held.use_count(), 2);
+    kept.Kill();
+    EXPECT_EQ(held.use_count(), 1) << "a kill outside a step releases the setter at once";
+    steps(2);
+    EXPECT_FLOAT_EQ(y, 2);
+    EXPECT_FLOAT_EQ(z, 5);
+}
+
+TEST_F(TweenTest, AThrowingOrEmptySetterIsLoggedAndEndsOnlyItsTween) {
+    int calls = 0;
+    Tween::To([this] { return x; },
+              [&calls](float) {
+                  if (++calls == 2) throw std::runtime_error("bad value");
+              },
+              1.0f, 0.5f);
+    Tween::Value(0.0f, 1.0f, 0.5f, std::function<void(float)>());
+    float y = 0;
+    Tween::To([&y] { return y; }, [&y](float v) { y = v; }, 1.0f, 0.5f);
+    steps(6);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(log_.Has(engine::LogLevel::Error, "Tween callback failed: bad value"));
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 2);
+    EXPECT_FLOAT_EQ(y, 1);
+    EXPECT_EQ(Tween::ActiveCount(), 0);
 }
 
 }  // namespace
