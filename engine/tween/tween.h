@@ -15,6 +15,7 @@
 // - A tween with a target ends, without callbacks, once the target is destroyed.
 // - Killing stops a tween where it is; killing with `complete` (or Complete())
 //   first jumps it to its end value and runs its completion callback.
+// - Tweens step in the order they were made.
 // - Out-quad easing unless one is set. A completed tween is gone: its handle
 //   reads as inactive and every call on it does nothing.
 #pragma once
