@@ -10,13 +10,13 @@
 namespace engine {
 
 int UiEvent::AddListener(Callback callback) {
-    listeners_.push_back({nextId_, nullptr, std::move(callback)});
+    listeners_.push_back({nextId_, nullptr, std::make_shared<Callback>(std::move(callback))});
     return nextId_++;
 }
 
 void UiEvent::AddListener(const void* owner, Callback callback) {
     RemoveListener(owner);
-    listeners_.push_back({nextId_++, owner, std::move(callback)});
+    listeners_.push_back({nextId_++, owner, std::make_shared<Callback>(std::move(callback))});
 }
 
 void UiEvent::RemoveListener(int id) {
@@ -32,7 +32,7 @@ void UiEvent::Invoke() {
     auto copy = listeners_;
     for (auto& e : copy) {
         try {
-            if (e.callback) e.callback();
+            if (*e.callback) (*e.callback)();
         } catch (const std::exception& ex) {
             LogError(std::string("A click listener failed: ") + ex.what());
         }

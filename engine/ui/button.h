@@ -12,6 +12,7 @@
 //   non-interactable button still catches the tap but does nothing.
 #pragma once
 #include <functional>
+#include <memory>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
@@ -54,7 +55,9 @@ private:
     struct Entry {
         int id;
         const void* owner;
-        Callback callback;
+        // Shared, so the copy a click walks calls the same callback (and a
+        // stateful lambda keeps its state from click to click).
+        std::shared_ptr<Callback> callback;
     };
     std::vector<Entry> listeners_;
     int nextId_ = 1;

@@ -156,6 +156,14 @@ TEST_F(Taps, ListenersWithAnOwnerAreNeverDoubledAndAFailingOneDoesNotStopTheRest
     EXPECT_EQ(event.listenerCount(), 2);
 }
 
+TEST_F(Taps, AListenerKeepsItsOwnStateFromClickToClick) {
+    UiEvent event;
+    int seen = 0;
+    event.AddListener([&seen, shots = 0]() mutable { seen = ++shots; });
+    for (int i = 0; i < 3; ++i) event.Invoke();
+    EXPECT_EQ(seen, 3);
+}
+
 TEST_F(Taps, TapsArriveInOrderAndStayReadableForTheFrame) {
     input().Inject({TapPhase::Down, {1, 2}});
     input().Inject({TapPhase::Move, {3, 4}});
