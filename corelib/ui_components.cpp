@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/content/registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/world_shape.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -39,9 +41,47 @@ void GraphicFields(engine::ComponentType<G>& t) {
     t.Custom("raycastTarget", FieldKind::Bool, [](G& g, FieldValue& v) { g.raycastTarget = v.Bool(); });
 }
 
+void RegisterWorldComponents(engine::ComponentRegistry& registry) {
+    using namespace engine;
+    registry.AddDeclared<WorldShape>("WorldShape", [](ComponentType<WorldShape>& t) {
+        t.Custom("kind", FieldKind::String,
+                 [](WorldShape& s, FieldValue& v) {
+                     s.kind = Named<ShapeKind>(v, {"Line", "Quad", "Circle", "Capsule", "Polygon"});
+                 })
+            .Custom("color", FieldKind::Color, [](WorldShape& s, FieldValue& v) { s.color = ColorOf(v); })
+            .Custom("points", FieldKind::List,
+                    [](WorldShape& s, FieldValue& v) {
+                        s.points.clear();
+                        for (auto& item : v.Items()) s.points.push_back(glm::vec3(item->Vector(3)));
+                    })
+            .Field("width", &WorldShape::width)
+            .Field("radius", &WorldShape::radius)
+            .Field("size", &WorldShape::size)
+            .Field("sortBias", &WorldShape::sortBias);
+    });
+    registry.AddDeclared<Camera>("Camera", [](ComponentType<Camera>& t) {
+        t.Custom("projection", FieldKind::String,
+                 [](Camera& c, FieldValue& v) {
+                     c.projection = Named<Projection>(v, {"Perspective", "Orthographic"});
+                 })
+            .Field("fieldOfView", &Camera::fieldOfView)
+            .Field("orthographicSize", &Camera::orthographicSize)
+            .Field("nearClip", &Camera::nearClip)
+            .Field("farClip", &Camera::farClip)
+            .Field("depth", &Camera::depth)
+            .Custom("clear", FieldKind::String,
+                    [](Camera& c, FieldValue& v) {
+                        c.clear = Named<CameraClear>(v, {"SolidColor", "Nothing"});
+                    })
+            .Custom("backgroundColor", FieldKind::Color,
+                    [](Camera& c, FieldValue& v) { c.backgroundColor = ColorOf(v); });
+    });
+}
+
 }  // namespace
 
 void RegisterUiComponents(engine::ComponentRegistry& registry) {
+    RegisterWorldComponents(registry);
     using namespace engine;
     registry.AddDeclared<RectTransform>("RectTransform", [](ComponentType<RectTransform>& t) {
         t.Field("anchorMin", &RectTransform::anchorMin)

@@ -1,6 +1,5 @@
-// The screens' component types under their content names, and the few
-// engine types the game's scenes are authored with that no lower layer
-// registers (cameras and world shapes), so both scenes can be pure content.
+// The screens' component types under their content names, so scenes and
+// templates can name them.
 #pragma once
 
 namespace engine {
