@@ -88,16 +88,6 @@ VSValue FromNumber(VSType t, double n) {
     }
 }
 
-VSValue FromVector(VSType t, const glm::vec4& v) {
-    switch (t) {
-        case VSType::Vector2:
-            return glm::vec2(v);
-        case VSType::Vector3:
-            return glm::vec3(v);
-        default:
-            return v;
-    }
-}
 
 void Step(std::vector<AmountData>& amounts, float d) {
     int down = 0;
@@ -258,14 +248,14 @@ VSValue VSPropertyBase::Parse(const PropertyItem& item) {
         glm::vec4 v(0.0f, 0.0f, 0.0f, a.type == VSType::Color ? 1.0f : 0.0f);
         if (!j.is_object()) {
             engine::LogWarning("Invalid <" + a.typeName + "> value: " + text);
-            return FromVector(a.type, glm::vec4(0.0f));
+            return vs::FromVector(a.type, glm::vec4(0.0f));
         }
         static const char* xyzw[] = {"x", "y", "z", "w"};
         static const char* rgba[] = {"r", "g", "b", "a"};
         for (int i = 0; i < 4; ++i)
             for (const char* key : {xyzw[i], rgba[i]})
                 if (auto it = j.find(key); it != j.end() && it->is_number()) v[i] = it->get<float>();
-        return FromVector(a.type, v);
+        return vs::FromVector(a.type, v);
     }
     switch (a.type) {
         case VSType::String:
@@ -387,7 +377,7 @@ void VSPropertyBase::SetValueAmount(const std::vector<float>& weights, int fromS
     } else {
         glm::vec4 sum(0.0f);
         for (int s = 0; s < n; ++s) sum += vs::Vector(values[s]) * weight(s);
-        f->set(*t, FromVector(f->type, sum));
+        f->set(*t, vs::FromVector(f->type, sum));
     }
 }
 
@@ -405,7 +395,7 @@ VSValue VSPropertyBase::GetStateValuePercent(int state, float percent) {
     if (!_field || !Summable(_field->type)) return v;
     if (std::holds_alternative<glm::vec2>(v) || std::holds_alternative<glm::vec3>(v) ||
         std::holds_alternative<glm::vec4>(v))
-        return FromVector(_field->type, vs::Vector(v) * percent);
+        return vs::FromVector(_field->type, vs::Vector(v) * percent);
     return FromNumber(_field->type, vs::Number(v) * percent);
 }
 

@@ -79,6 +79,17 @@ glm::vec4 Vector(const VSValue& v) {
     return glm::vec4(static_cast<float>(Number(v)));
 }
 
+VSValue FromVector(VSType type, const glm::vec4& v) {
+    switch (type) {
+        case VSType::Vector2:
+            return glm::vec2(v);
+        case VSType::Vector3:
+            return glm::vec3(v);
+        default:
+            return v;
+    }
+}
+
 }  // namespace vs
 
 namespace {
@@ -97,16 +108,6 @@ int MemberIndex(const std::string& member, VSType type) {
     return -1;
 }
 
-VSValue Rebuild(VSType type, const glm::vec4& v) {
-    switch (type) {
-        case VSType::Vector2:
-            return glm::vec2(v);
-        case VSType::Vector3:
-            return glm::vec3(v);
-        default:
-            return v;
-    }
-}
 
 VSAccessor IsActiveAccessor() {
     VSAccessor a;
@@ -210,7 +211,7 @@ std::optional<VSAccessor> VSProperties::Lookup(engine::Object& target, const std
     a.set = [get = whole->get, set = whole->set, index, wt](engine::Object& o, const VSValue& v) {
         glm::vec4 all = vs::Vector(get(o));
         all[index] = static_cast<float>(vs::Number(v));
-        set(o, Rebuild(wt, all));
+        set(o, vs::FromVector(wt, all));
     };
     return a;
 }
@@ -242,7 +243,7 @@ std::optional<VSAccessor> VSProperties::FromAnimation(engine::Object& target, co
         if (ref && prop.get) prop.get(*ref, v);
         if (type == VSType::Bool) return v.x > 0.5f;
         if (type == VSType::Float) return v.x;
-        return Rebuild(type, v);
+        return vs::FromVector(type, v);
     };
     a.set = [ref, prop, type](engine::Object&, const VSValue& v) {
         if (!ref || !prop.set) return;

@@ -141,6 +141,8 @@ constexpr VSType TypeOf() {
 // Reading a VSValue as a number or vector gives 0 for anything else.
 double Number(const VSValue& v);
 glm::vec4 Vector(const VSValue& v);
+// A value of `type` from the first components of `v` (the inverse of Vector).
+VSValue FromVector(VSType type, const glm::vec4& v);
 
 template <class M>
 VSValue Wrap(const M& m) {
