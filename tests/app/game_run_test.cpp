@@ -38,12 +38,13 @@ bool Exited(std::optional<int> status, int code) {
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
-std::vector<std::string> GameEvents(const std::string& log) {
+// The first game event the log names ("" when none): the start-up's choice
+// between the story line, the idle reward and the main base. Later events
+// belong to the game scene.
+std::string FirstGameEvent(const std::string& log) {
     static const std::regex event("Game event: (GE_[A-Za-z]+)");
-    std::vector<std::string> events;
-    for (std::sregex_iterator it(log.begin(), log.end(), event), end; it != end; ++it)
-        events.push_back((*it)[1]);
-    return events;
+    std::smatch m;
+    return std::regex_search(log, m, event) ? m[1].str() : "";
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -106,7 +107,7 @@ protected:
 TEST_F(GameRunTest, FirstStartTellsTheStoryThenAReturningPlayerIsGreetedByTheHoursAway) {
     Outcome first = RunGame(kFramesToFirstEvent);
     ASSERT_TRUE(Exited(first.status, 0)) << DescribeStatus(first.status) << "\n" << first.err;
-    EXPECT_EQ(GameEvents(first.log), std::vector<std::string>{"GE_Storyline"}) << first.log;
+    EXPECT_EQ(FirstGameEvent(first.log), "GE_Storyline") << first.log;
     json record = ReadRecord();
     ASSERT_TRUE(record.is_object()) << ReadText(Record());
     EXPECT_EQ(record["missionInfo"]["confirm"], false);
@@ -131,7 +132,7 @@ TEST_F(GameRunTest, FirstStartTellsTheStoryThenAReturningPlayerIsGreetedByTheHou
 
         Outcome again = RunGame(kFramesToFirstEvent);
         ASSERT_TRUE(Exited(again.status, 0)) << DescribeStatus(again.status) << "\n" << again.err;
-        EXPECT_EQ(GameEvents(again.log), std::vector<std::string>{c.event}) << again.log;
+        EXPECT_EQ(FirstGameEvent(again.log), c.event) << again.log;
         record = ReadRecord();
         ASSERT_TRUE(record.is_object());
         EXPECT_EQ(record["missionInfo"]["confirm"], true) << "the record read at start was not the one saved";
@@ -238,7 +239,7 @@ TEST_F(GameRunTest, TablesAreFetchedAndCachedThenReadFromTheCacheWhenTheServerIs
 
     Outcome first = RunGame(kFramesWithFetch, {"--config-url", server.base()});
     ASSERT_TRUE(Exited(first.status, 0)) << DescribeStatus(first.status) << "\n" << first.err;
-    EXPECT_EQ(GameEvents(first.log), std::vector<std::string>{"GE_Storyline"}) << first.log;
+    EXPECT_EQ(FirstGameEvent(first.log), "GE_Storyline") << first.log;
 
     // One cache file per table, named from its URL, holding exactly the
     // served bytes; the index lists every one at the version asked for.
@@ -261,7 +262,7 @@ TEST_F(GameRunTest, TablesAreFetchedAndCachedThenReadFromTheCacheWhenTheServerIs
     ASSERT_EQ(server.Stop(), "exit 0");
     Outcome second = RunGame(kFramesWithFetch, {"--config-url", server.base()});
     ASSERT_TRUE(Exited(second.status, 0)) << DescribeStatus(second.status) << "\n" << second.err;
-    EXPECT_EQ(GameEvents(second.log), std::vector<std::string>{"GE_Storyline"}) << second.log;
+    EXPECT_EQ(FirstGameEvent(second.log), "GE_Storyline") << second.log;
     EXPECT_EQ(Count(second.log, "A cached version [1] with localId <"), static_cast<int>(tables.size()))
         << second.log;
     EXPECT_EQ(Count(second.log, "can not be found"), 0) << second.log;
@@ -284,8 +285,13 @@ TEST_F(GameRunTest, APortWhereNothingListensStillStartsOnTheAuthoredTables) {
     Outcome run = RunGame(kFramesWithFetch, {"--config-url", base});
     close(sock);
     ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
-    EXPECT_EQ(GameEvents(run.log), std::vector<std::string>{"GE_Storyline"}) << run.log;
+    EXPECT_EQ(FirstGameEvent(run.log), "GE_Storyline") << run.log;
     EXPECT_TRUE(CachedFiles(data_).empty()) << "a refused connection left a file in the cache";
+    if (fs::path index = data_ / "sys" / "version.json"; fs::exists(index)) {
+        json versions = json::parse(ReadText(index), nullptr, false);
+        EXPECT_TRUE(versions.is_object() && versions.value("files", json::array()).empty())
+            << versions.dump();
+    }
 }
 
 }  // namespace
