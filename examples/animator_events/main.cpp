@@ -8,7 +8,6 @@
 //   example_animator_events                          a window
 //   example_animator_events --screenshot shot.png    headless, one PNG
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -21,50 +20,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "examples/support/example_app.h"
+#include "examples/support/ui_kit.h"
 
 using namespace engine;
+using namespace examples::ui;
 
 namespace {
-
-const Color kNight = Color::Hex(0x1b2340);
-const Color kInk = Color::Hex(0x0f1530);
-const Color kGold = Color::Hex(0xffd23f);
-const Color kChalk = Color::Hex(0xf5f7ff);
-const Color kMist = Color::Hex(0x9fb3d9);
-const Color kEdge = Color::Hex(0x3a4a80);
-const Color kDaySky = Color::Hex(0x8fd3ff);
-const Color kDayHill = Color::Hex(0x6fbf73);
-const Color kNightSky = Color::Hex(0x2b3a6b);
-const Color kNightHill = Color::Hex(0x22553a);
-const Color kSun = Color::Hex(0xfff1a8);
-const Color kMoon = Color::Hex(0xe8ecf7);
-
-SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 position, glm::vec2 size) {
-    auto& o = CurrentWorld().CreateObject(name, &parent);
-    o.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, size);
-    return o;
-}
-
-Image& Shape(SceneObject& parent, const char* name, glm::vec2 position, glm::vec2 size, Color color,
-             ImageShape shape = ImageShape::Rectangle, float radius = 0) {
-    auto& image = Element(parent, name, position, size).AddComponent<Image>();
-    image.color = color;
-    image.shape = shape;
-    image.cornerRadius = radius;
-    return image;
-}
-
-Text& Label(SceneObject& parent, const char* name, glm::vec2 position, glm::vec2 size,
-            const std::string& text, int fontSize, bool bold, Color color,
-            TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto& t = Element(parent, name, position, size).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.color = color;
-    t.alignment = alignment;
-    return t;
-}
 
 // Hears the animator's events on its own object and turns them into
 // something visible.
@@ -94,8 +55,8 @@ public:
 
         if (name == "covered") {
             night_ = !night_;
-            sky->color = night_ ? kNightSky : kDaySky;
-            hill->color = night_ ? kNightHill : kDayHill;
+            sky->color = night_ ? kNightSky : kSky;
+            hill->color = night_ ? kNightHill : kHill;
             sun->color = night_ ? kMoon : kSun;
             sun->transform().localPosition = night_ ? glm::vec3(-90, 0, 0) : glm::vec3(0);
             caption->text = night_ ? "NIGHT" : "DAY";
@@ -116,25 +77,21 @@ void Build() {
     auto controller = AnimatorControllers::Get("fade");
     if (!controller) return;  // the loader logged why
 
-    auto& world = CurrentWorld();
-    auto& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    auto& bg = world.CreateObject("background", &canvas);
-    bg.AddComponent<RectTransform>().Stretch();
-    bg.AddComponent<Image>().color = kNight;
+    auto& canvas = CanvasRoot("Canvas", false);
+    auto& bg = Backdrop(canvas, "background", kNight);
 
-    Label(bg, "title", {0, 400}, {520, 70}, "ANIMATOR EVENTS", 44, true, kGold);
+    Label(bg, "title", {0, 400}, {520, 70}, "ANIMATOR EVENTS", 44, kGold);
     Label(bg, "subtitle", {0, 350}, {520, 40}, "state \"Fade\": \"covered\" at 0.3 s, \"done\" at 0.6 s", 20,
-          false, kMist);
+          kMist, false);
 
     // The animator's object; its curve drives the child named "overlay".
     auto& stage = Element(bg, "stage", {0, 110}, {400, 360});
     auto& overlay = Element(stage, "overlay", {0, 0}, {400, 360});
     Shape(overlay, "frame", {0, 0}, {412, 372}, kEdge, ImageShape::RoundedRectangle, 30);
-    auto& sky = Shape(overlay, "sky", {0, 0}, {400, 360}, kDaySky, ImageShape::RoundedRectangle, 24);
+    auto& sky = Shape(overlay, "sky", {0, 0}, {400, 360}, kSky, ImageShape::RoundedRectangle, 24);
     auto& sun = Shape(overlay, "sun", {90, 90}, {90, 90}, kSun, ImageShape::Ellipse);
-    auto& hill = Shape(overlay, "hill", {0, -120}, {400, 120}, kDayHill, ImageShape::RoundedRectangle, 24);
-    auto& caption = Label(overlay, "caption", {0, -10}, {400, 80}, "DAY", 56, true, kInk);
+    auto& hill = Shape(overlay, "hill", {0, -120}, {400, 120}, kHill, ImageShape::RoundedRectangle, 24);
+    auto& caption = Label(overlay, "caption", {0, -10}, {400, 80}, "DAY", 56, kInk);
 
     // The state's timeline: a track, a mark per event, and a cursor.
     auto& timeline = Element(bg, "timeline", {0, -150}, {400, 60});
@@ -144,12 +101,12 @@ void Build() {
         Shape(timeline, "mark", {x, 0}, {8, 36}, kGold, ImageShape::RoundedRectangle, 4);
         char at[16];
         std::snprintf(at, sizeof at, "%.1f s", t);
-        Label(timeline, "markLabel", {x, 34}, {80, 28}, at, 18, true, kMist);
+        Label(timeline, "markLabel", {x, 34}, {80, 28}, at, 18, kMist);
     }
     auto& cursor = Shape(timeline, "cursor", {0, 0}, {22, 22}, kChalk, ImageShape::Ellipse);
 
-    auto& rounds = Label(bg, "rounds", {0, -215}, {520, 44}, "rounds: 0", 28, true, kChalk);
-    auto& log = Label(bg, "log", {0, -330}, {420, 150}, "", 22, false, kMist, TextAnchor::UpperLeft);
+    auto& rounds = Label(bg, "rounds", {0, -215}, {520, 44}, "rounds: 0", 28, kChalk);
+    auto& log = Label(bg, "log", {0, -330}, {420, 150}, "", 22, kMist, false, TextAnchor::UpperLeft);
 
     auto& animator = stage.AddComponent<Animator>();
     animator.SetController(controller);
@@ -169,8 +126,7 @@ void Build() {
 int main(int argc, char** argv) {
     return examples::RunExample(argc, argv, "stickduel - animator events",
                                 [](Context& ctx, const examples::ExampleRun&) {
-                                    const char* env = std::getenv("STICKDUEL_CONTENT");
-                                    ctx.paths().content = env && *env ? env : STICKDUEL_CONTENT_DIR;
+                                    examples::UseContentFolder(ctx, STICKDUEL_CONTENT_DIR);
                                     Build();
                                 });
 }

@@ -7,7 +7,6 @@
 //   example_button_sound                          a window, with sound
 //   example_button_sound --screenshot shot.png    headless, one PNG
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,67 +14,18 @@
 #include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "examples/support/example_app.h"
+#include "examples/support/ui_kit.h"
 
 using namespace engine;
+using namespace examples::ui;
 
 namespace {
-
-const Color kNight = Color::Hex(0x1b2340);
-const Color kHalo = Color::Hex(0x24305a);
-const Color kInk = Color::Hex(0x0f1530);
-const Color kGold = Color::Hex(0xffd23f);
-const Color kGoldDeep = Color::Hex(0xc49a1c);
-const Color kChalk = Color::Hex(0xf5f7ff);
-const Color kMist = Color::Hex(0x9fb3d9);
-const Color kRed = Color::Hex(0xe2483d);
-
-SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 position, glm::vec2 size) {
-    auto& o = CurrentWorld().CreateObject(name, &parent);
-    o.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, size);
-    return o;
-}
-
-Image& Shape(SceneObject& parent, const char* name, glm::vec2 position, glm::vec2 size, Color color,
-             ImageShape shape) {
-    auto& image = Element(parent, name, position, size).AddComponent<Image>();
-    image.color = color;
-    image.shape = shape;
-    image.cornerRadius = std::min(size.x, size.y) / 2;
-    return image;
-}
-
-Text& Label(SceneObject& parent, const char* name, glm::vec2 position, glm::vec2 size,
-            const std::string& text, int fontSize, bool bold, Color color) {
-    auto& t = Element(parent, name, position, size).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.color = color;
-    t.raycastTarget = false;
-    return t;
-}
-
-// Headless runs press and release the button by themselves.
-class ScriptedTaps : public Component {
-public:
-    glm::vec2 at{0};
-    std::vector<long> downFrames;
-    void Update() override {
-        long f = GameTime().frameCount;
-        auto& input = Context::Current().Get<Input>();
-        for (long down : downFrames) {
-            if (f == down) input.Inject({TapPhase::Down, at});
-            if (f == down + 8) input.Inject({TapPhase::Up, at});
-        }
-    }
-};
 
 // Shows the clip's name while a source still plays it.
 class NowPlaying : public Component {
@@ -104,19 +54,14 @@ void Build(Context& ctx, const examples::ExampleRun& run) {
         return;
     }
 
-    auto& world = CurrentWorld();
-    auto& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    canvas.AddComponent<GraphicRaycaster>();
-    auto& bg = world.CreateObject("background", &canvas);
-    bg.AddComponent<RectTransform>().Stretch();
-    bg.AddComponent<Image>().color = kNight;
+    auto& canvas = CanvasRoot("Canvas", true);
+    auto& bg = Backdrop(canvas, "background", kNight);
     bg.GetComponent<Image>()->raycastTarget = false;
 
-    Label(bg, "title", {0, 400}, {520, 70}, "BUTTON + SOUND", 44, true, kGold);
-    Label(bg, "subtitle", {0, 350}, {520, 40}, "tap FIRE: the \"Shoot\" clip plays", 22, false, kMist);
-    Label(bg, "backend", {0, 310}, {520, 34}, std::string("sound backend: ") + audio.backendName(), 18, false,
-          kMist);
+    Label(bg, "title", {0, 400}, {520, 70}, "BUTTON + SOUND", 44, kGold);
+    Label(bg, "subtitle", {0, 350}, {520, 40}, "tap FIRE: the \"Shoot\" clip plays", 22, kMist, false);
+    Label(bg, "backend", {0, 310}, {520, 34}, std::string("sound backend: ") + audio.backendName(), 18, kMist,
+          false);
 
     Shape(bg, "halo", {0, 0}, {420, 420}, kHalo, ImageShape::Ellipse).raycastTarget = false;
     auto& ring = Shape(bg, "ring", {0, 0}, {300, 300}, kChalk.WithAlpha(0), ImageShape::Ellipse);
@@ -125,13 +70,13 @@ void Build(Context& ctx, const examples::ExampleRun& run) {
     auto& fire = Element(bg, "btnFire", {0, 0}, {260, 260});
     Shape(fire, "shadow", {0, -10}, {260, 260}, kGoldDeep, ImageShape::Ellipse).raycastTarget = false;
     auto& face = Shape(fire, "face", {0, 0}, {260, 260}, kGold, ImageShape::Ellipse);
-    Shape(fire, "bullet", {0, 36}, {34, 70}, kRed, ImageShape::RoundedRectangle).raycastTarget = false;
-    Label(fire, "label", {0, -40}, {260, 70}, "FIRE!", 52, true, kInk);
+    Shape(fire, "bullet", {0, 36}, {34, 70}, kBulletRed, ImageShape::RoundedRectangle).raycastTarget = false;
+    Label(fire, "label", {0, -40}, {260, 70}, "FIRE!", 52, kInk);
     auto& button = fire.AddComponent<Button>();
     button.targetGraphic = &face;
 
-    auto& count = Label(bg, "count", {0, -300}, {520, 60}, "Shots: 0", 36, true, kChalk);
-    auto& playing = Label(bg, "playing", {0, -360}, {520, 40}, "(silence)", 24, true, kMist);
+    auto& count = Label(bg, "count", {0, -300}, {520, 60}, "Shots: 0", 36, kChalk);
+    auto& playing = Label(bg, "playing", {0, -360}, {520, 40}, "(silence)", 24, kMist);
     // The button's speaker: one source that restarts its clip on every tap.
     auto& speaker = bg.AddComponent<AudioSource>();
     speaker.clip = shot;
@@ -160,6 +105,7 @@ void Build(Context& ctx, const examples::ExampleRun& run) {
         auto& taps = canvas.AddComponent<ScriptedTaps>();
         taps.at = {270, 480};
         taps.downFrames = {run.frames - 60, run.frames - 20};
+        taps.holdFrames = 8;
     }
 }
 
@@ -168,8 +114,7 @@ void Build(Context& ctx, const examples::ExampleRun& run) {
 int main(int argc, char** argv) {
     return examples::RunExample(argc, argv, "stickduel - button with a sound",
                                 [](Context& ctx, const examples::ExampleRun& run) {
-                                    const char* env = std::getenv("STICKDUEL_CONTENT");
-                                    ctx.paths().content = env && *env ? env : STICKDUEL_CONTENT_DIR;
+                                    examples::UseContentFolder(ctx, STICKDUEL_CONTENT_DIR);
                                     Build(ctx, run);
                                 });
 }

@@ -9,7 +9,6 @@
 #include "engine/core/context.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "engine/render/input.h"
 #include "engine/render/particles.h"
 #include "engine/render/world_shape.h"
 #include "engine/ui/button.h"
@@ -17,21 +16,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "examples/support/example_app.h"
+#include "examples/support/ui_kit.h"
 
 using namespace engine;
+using namespace examples::ui;
 
 namespace {
-
-const Color kSky = Color::Hex(0x8fd3ff);
-const Color kSun = Color::Hex(0xfff1a8);
-const Color kHill = Color::Hex(0x6fbf73);
-const Color kGround = Color::Hex(0xd9b38c);
-const Color kHero = Color::Hex(0x1b2340);
-const Color kEnemy = Color::Hex(0xc0392b);
-const Color kGun = Color::Hex(0x2d2d2d);
-const Color kGold = Color::Hex(0xffd23f);
-const Color kInk = Color::Hex(0x0f1530);
-const Color kWhite = Color::Hex(0xffffff);
 
 WorldShape& Part(SceneObject& parent, const char* name) {
     return CurrentWorld().CreateObject(name, &parent).AddComponent<WorldShape>();
@@ -56,54 +46,15 @@ SceneObject& Stickman(const char* name, float x, float facing, Color color) {
     return root;
 }
 
-SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size) {
-    auto& o = CurrentWorld().CreateObject(name, &parent);
-    o.AddComponent<RectTransform>().Place(anchor, position, size);
-    return o;
-}
-
-Image& Box(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-           Color c, ImageShape shape = ImageShape::RoundedRectangle) {
-    auto& image = Element(parent, name, anchor, position, size).AddComponent<Image>();
-    image.color = c;
-    image.shape = shape;
-    image.cornerRadius = std::min(size.x, size.y) / 2;
-    return image;
-}
-
-Text& Label(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-            const std::string& text, int fontSize, Color c) {
-    auto& t = Element(parent, name, anchor, position, size).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = true;
-    t.color = c;
-    return t;
-}
-
 Image& HealthBar(SceneObject& hud, const char* name, float x, const std::string& who, Color color) {
     auto& bar = Element(hud, name, {0.5f, 1}, {x, -70}, {230, 30});
-    Box(bar, "track", {0.5f, 0.5f}, {0, 0}, {230, 30}, kInk.WithAlpha(0.7f));
-    auto& fill = Box(bar, "fill", {0.5f, 0.5f}, {0, 0}, {222, 22}, color);
+    Shape(bar, "track", {0, 0}, {230, 30}, kInk.WithAlpha(0.7f), ImageShape::RoundedRectangle);
+    auto& fill = Shape(bar, "fill", {0, 0}, {222, 22}, color, ImageShape::RoundedRectangle);
     fill.fillMethod = FillMethod::Horizontal;
     fill.fillOrigin = x < 0 ? FillOrigin::Left : FillOrigin::Right;
     Label(bar, "who", {0.5f, 1}, {0, 22}, {230, 30}, who, 22, kInk);
     return fill;
 }
-
-// Headless runs tap FIRE by themselves a little before the screenshot.
-class ScriptedTap : public Component {
-public:
-    glm::vec2 at{0};
-    long downFrame = 0;
-    void Update() override {
-        long f = GameTime().frameCount;
-        auto& input = Context::Current().Get<Input>();
-        if (f == downFrame) input.Inject({TapPhase::Down, at});
-        if (f == downFrame + 6) input.Inject({TapPhase::Up, at});
-    }
-};
 
 void Build(const examples::ExampleRun& run) {
     auto& world = CurrentWorld();
@@ -138,17 +89,15 @@ void Build(const examples::ExampleRun& run) {
     burst.size = 0.07f;
     burst.gravity = {0, -2, 0};
 
-    auto& canvas = world.CreateObject("HudCanvas");
-    canvas.AddComponent<Canvas>();
-    canvas.AddComponent<GraphicRaycaster>();
+    auto& canvas = CanvasRoot("HudCanvas", true);
     HealthBar(canvas, "heroHealth", -135, "YOU", Color::Hex(0x27ae60));
     auto& enemyHealth = HealthBar(canvas, "enemyHealth", 135, "ENEMY", kEnemy);
     auto& shots = Label(canvas, "shots", {0.5f, 1}, {0, -150}, {400, 50}, "Tap FIRE to shoot", 26, kInk);
 
     auto& fire = Element(canvas, "btnFire", {0.5f, 0}, {0, 140}, {300, 96});
-    Box(fire, "shadow", {0.5f, 0.5f}, {0, -8}, {300, 96}, Color::Hex(0xc49a1c)).raycastTarget = false;
-    auto& face = Box(fire, "face", {0.5f, 0.5f}, {0, 0}, {300, 96}, kGold);
-    Label(fire, "label", {0.5f, 0.5f}, {0, 0}, {300, 96}, "FIRE!", 44, kInk);
+    Shape(fire, "shadow", {0, -8}, {300, 96}, kGoldDeep, ImageShape::RoundedRectangle).raycastTarget = false;
+    auto& face = Shape(fire, "face", {0, 0}, {300, 96}, kGold, ImageShape::RoundedRectangle);
+    Label(fire, "label", {0, 0}, {300, 96}, "FIRE!", 44, kInk);
     auto& button = fire.AddComponent<Button>();
     button.targetGraphic = &face;
     button.onClick.AddListener([&burst, &enemyHealth, &shots, count = 0]() mutable {
@@ -159,9 +108,11 @@ void Build(const examples::ExampleRun& run) {
     });
 
     if (run.headless) {
-        auto& tap = canvas.AddComponent<ScriptedTap>();
+        // FIRE is tapped a little before the screenshot.
+        auto& tap = canvas.AddComponent<ScriptedTaps>();
         tap.at = {270, 140};
-        tap.downFrame = run.frames - 14;
+        tap.downFrames = {run.frames - 14};
+        tap.holdFrames = 6;
     }
 }
 

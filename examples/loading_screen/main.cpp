@@ -14,45 +14,17 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "examples/support/example_app.h"
+#include "examples/support/ui_kit.h"
 
 using namespace engine;
+using namespace examples::ui;
 
 namespace {
 
-const Color kNight = Color::Hex(0x1b2340);
-const Color kHalo = Color::Hex(0x24305a);
-const Color kInk = Color::Hex(0x0f1530);
-const Color kGold = Color::Hex(0xffd23f);
-const Color kChalk = Color::Hex(0xf5f7ff);
-const Color kMist = Color::Hex(0x9fb3d9);
-const Color kEdge = Color::Hex(0x3a4a80);
-
-SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size) {
-    auto& o = CurrentWorld().CreateObject(name, &parent);
-    o.AddComponent<RectTransform>().Place(anchor, position, size);
-    return o;
-}
-
-Image& Shape(SceneObject& parent, const char* name, glm::vec2 position, glm::vec2 size, Color color,
-             ImageShape shape = ImageShape::Rectangle, float angle = 0) {
-    auto& o = Element(parent, name, {0.5f, 0.5f}, position, size);
-    o.transform().localRotation = glm::angleAxis(glm::radians(angle), glm::vec3(0, 0, 1));
-    auto& image = o.AddComponent<Image>();
-    image.color = color;
-    image.shape = shape;
-    image.cornerRadius = std::min(size.x, size.y) / 2;
+// Turns a shape about its centre, in degrees.
+Image& Tilted(Image& image, float degrees) {
+    image.transform().localRotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
     return image;
-}
-
-Text& Label(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-            const std::string& text, int fontSize, bool bold, Color color) {
-    auto& t = Element(parent, name, anchor, position, size).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.color = color;
-    return t;
 }
 
 // Pretends to load: the bar fills over three seconds, then starts again.
@@ -73,29 +45,24 @@ private:
 };
 
 void Build() {
-    auto& canvas = CurrentWorld().CreateObject("LoadingCanvas");
-    canvas.AddComponent<Canvas>();
-    canvas.AddComponent<GraphicRaycaster>();
-    auto& bg = CurrentWorld().CreateObject("background", &canvas);
-    bg.AddComponent<RectTransform>().Stretch();
-    bg.AddComponent<Image>().color = kNight;
+    auto& canvas = CanvasRoot("LoadingCanvas", true);
+    auto& bg = Backdrop(canvas, "background", kNight);
 
     Shape(bg, "halo", {0, 300}, {520, 520}, kHalo, ImageShape::Ellipse);
     Shape(bg, "ground", {0, -440}, {540, 80}, kInk);
 
     // The emblem: a stickman with his gun drawn, standing on the halo.
-    auto& man = Element(bg, "emblem", {0.5f, 0.5f}, {0, 300}, {200, 260});
+    auto& man = Element(bg, "emblem", {0, 300}, {200, 260});
     Shape(man, "head", {0, 95}, {56, 56}, kChalk, ImageShape::Ellipse);
     Shape(man, "body", {0, 20}, {12, 100}, kChalk, ImageShape::RoundedRectangle);
-    Shape(man, "armBack", {-22, 45}, {12, 60}, kChalk, ImageShape::RoundedRectangle, -35);
-    Shape(man, "armGun", {34, 58}, {70, 12}, kChalk, ImageShape::RoundedRectangle, 8);
-    Shape(man, "gun", {76, 66}, {34, 14}, kGold, ImageShape::RoundedRectangle, 8);
-    Shape(man, "legLeft", {-18, -50}, {12, 76}, kChalk, ImageShape::RoundedRectangle, -20);
-    Shape(man, "legRight", {18, -50}, {12, 76}, kChalk, ImageShape::RoundedRectangle, 20);
+    Tilted(Shape(man, "armBack", {-22, 45}, {12, 60}, kChalk, ImageShape::RoundedRectangle), -35);
+    Tilted(Shape(man, "armGun", {34, 58}, {70, 12}, kChalk, ImageShape::RoundedRectangle), 8);
+    Tilted(Shape(man, "gun", {76, 66}, {34, 14}, kGold, ImageShape::RoundedRectangle), 8);
+    Tilted(Shape(man, "legLeft", {-18, -50}, {12, 76}, kChalk, ImageShape::RoundedRectangle), -20);
+    Tilted(Shape(man, "legRight", {18, -50}, {12, 76}, kChalk, ImageShape::RoundedRectangle), 20);
 
-    Label(bg, "title", {0.5f, 0.5f}, {0, 90}, {520, 90}, "STICK DUEL", 68, true, kGold);
-    Label(bg, "subtitle", {0.5f, 0.5f}, {0, 30}, {520, 40}, "train  \xC2\xB7  upgrade  \xC2\xB7  duel", 26,
-          false, kMist);
+    Label(bg, "title", {0, 90}, {520, 90}, "STICK DUEL", 68, kGold);
+    Label(bg, "subtitle", {0, 30}, {520, 40}, "train  \xC2\xB7  upgrade  \xC2\xB7  duel", 26, kMist, false);
 
     // The bar: an edge, the track, and the fill image whose fill amount moves.
     auto& bar = Element(bg, "loadingBar", {0.5f, 0.0f}, {0, 250}, {420, 44});
@@ -105,9 +72,9 @@ void Build() {
     fill.fillMethod = FillMethod::Horizontal;
     fill.fillOrigin = FillOrigin::Left;
     fill.fillAmount = 0;
-    auto& percent = Label(bar, "percent", {0.5f, 1.0f}, {0, 32}, {420, 36}, "", 24, true, kChalk);
+    auto& percent = Label(bar, "percent", {0.5f, 1.0f}, {0, 32}, {420, 36}, "", 24, kChalk);
 
-    Label(bg, "tip", {0.5f, 0.0f}, {0, 110}, {460, 70}, "Tip: tap faster to train faster!", 21, false, kMist);
+    Label(bg, "tip", {0.5f, 0.0f}, {0, 110}, {460, 70}, "Tip: tap faster to train faster!", 21, kMist, false);
 
     auto& loader = canvas.AddComponent<FakeLoading>();
     loader.fill = &fill;

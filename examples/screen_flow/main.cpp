@@ -7,7 +7,6 @@
 
 #include "engine/core/context.h"
 #include "engine/core/world.h"
-#include "engine/render/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/game_events.h"
@@ -16,18 +15,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/view.h"
 #include "examples/support/example_app.h"
+#include "examples/support/ui_kit.h"
 
 using namespace engine;
+using namespace examples::ui;
 
 namespace {
-
-const Color kTeal = Color::Hex(0x1f8a8a);
-const Color kDeep = Color::Hex(0x145c5c);
-const Color kGold = Color::Hex(0xffd23f);
-const Color kInk = Color::Hex(0x0f1530);
-const Color kPaper = Color::Hex(0xfdf6e3);
-const Color kRed = Color::Hex(0xe04848);
-const Color kWhite = Color::Hex(0xffffff);
 
 const char* kGraph = R"({"events": {
   "GE_Mainbase": {"hide": ["MissionBrief", "Search"], "show": ["Mainbase"]},
@@ -35,41 +28,11 @@ const char* kGraph = R"({"events": {
   "GE_Search": {"hide": ["Mainbase", "MissionBrief"], "show": ["Search"]}
 }})";
 
-SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size) {
-    auto& o = CurrentWorld().CreateObject(name, &parent);
-    o.AddComponent<RectTransform>().Place(anchor, position, size);
-    return o;
-}
-
-Image& Box(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-           Color c, float radius = 0) {
-    auto& image = Element(parent, name, anchor, position, size).AddComponent<Image>();
-    image.color = c;
-    image.shape = radius > 0 ? ImageShape::RoundedRectangle : ImageShape::Rectangle;
-    image.cornerRadius = radius;
-    return image;
-}
-
-Text& Label(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-            const std::string& text, int fontSize, Color c, bool bold = true) {
-    auto& t = Element(parent, name, anchor, position, size).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.color = c;
-    return t;
-}
-
 // A rounded button that sends a game event when clicked.
 Button& EventButton(SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
                     glm::vec2 size, const std::string& label, Color face, const std::string& event) {
-    auto& o = Element(parent, name, anchor, position, size);
-    auto& image = o.AddComponent<Image>();
-    image.color = face;
-    image.shape = ImageShape::RoundedRectangle;
-    image.cornerRadius = size.y / 2;
-    Label(o, "label", {0.5f, 0.5f}, {0, 0}, size, label, static_cast<int>(size.y * 0.4f), kInk);
+    auto& o = Shape(parent, name, anchor, position, size, face, ImageShape::RoundedRectangle).gameObject();
+    Label(o, "label", {0, 0}, size, label, static_cast<int>(size.y * 0.4f), kInk);
     auto& b = o.AddComponent<Button>();
     b.onClick.AddListener([event] { Context::Current().Get<GameEvents>().Send(event); });
     return b;
@@ -91,42 +54,31 @@ SceneObject& Screen(const char* name, int order, bool shown, ViewAnimation anima
 
 void BuildMainbase() {
     auto& s = Screen("Mainbase", 0, true, ViewAnimation::Fade);
-    auto& bg = Element(s, "bg", {0, 0}, {0, 0}, {0, 0});
-    bg.GetComponent<RectTransform>()->Stretch();
-    bg.AddComponent<Image>().color = kTeal;
-    Box(bg, "topBar", {0.5f, 1}, {0, -50}, {540, 100}, kDeep);
+    auto& bg = Backdrop(s, "bg", kTeal);
+    Shape(bg, "topBar", {0.5f, 1}, {0, -50}, {540, 100}, kDeep);
     Label(bg, "money", {0.5f, 1}, {0, -50}, {500, 100}, "$ 1,250", 40, kGold);
-    Label(bg, "title", {0.5f, 0.5f}, {0, 230}, {500, 80}, "MAIN BASE", 56, kWhite);
-    Label(bg, "hint", {0.5f, 0.5f}, {0, 170}, {480, 60}, "Train, upgrade, then fight the stage's enemy", 22,
-          kPaper, false);
+    Label(bg, "title", {0, 230}, {500, 80}, "MAIN BASE", 56, kWhite);
+    Label(bg, "hint", {0, 170}, {480, 60}, "Train, upgrade, then fight the stage's enemy", 22, kPaper, false);
     EventButton(bg, "btnMission", {0.5f, 0}, {0, 330}, {320, 90}, "MISSIONS", kPaper, "GE_MissionBrief");
     EventButton(bg, "btnFight", {0.5f, 0}, {0, 200}, {320, 100}, "FIGHT", kGold, "GE_Search");
 }
 
 void BuildMissionBrief() {
     auto& s = Screen("MissionBrief", 10, false, ViewAnimation::Pop);
-    auto& dim = Element(s, "dim", {0, 0}, {0, 0}, {0, 0});
-    dim.GetComponent<RectTransform>()->Stretch();
-    dim.AddComponent<Image>().color = Color::Black().WithAlpha(0.55f);  // catches taps under the popup
-    auto& panel = Element(s, "panel", {0.5f, 0.5f}, {0, 20}, {440, 520});
-    auto& face = panel.AddComponent<Image>();
-    face.color = kPaper;
-    face.shape = ImageShape::RoundedRectangle;
-    face.cornerRadius = 28;
+    Backdrop(s, "dim", Color::Black().WithAlpha(0.55f));  // catches taps under the popup
+    auto& panel =
+        Shape(s, "panel", {0, 20}, {440, 520}, kPaper, ImageShape::RoundedRectangle, 28).gameObject();
     Label(panel, "txt_mission", {0.5f, 1}, {0, -60}, {400, 70}, "MISSION 1", 44, kInk);
     Label(panel, "txt_stage", {0.5f, 1}, {0, -115}, {400, 40}, "Stage 2 of 4", 24, kDeep, false);
     for (int i = 0; i < 4; ++i) {
-        auto& dot =
-            Box(panel, "stage", {0.5f, 0.5f}, {-120.0f + 80 * i, 40}, {56, 56}, i < 1 ? kGold : kWhite);
-        dot.shape = ImageShape::Ellipse;
-        Label(dot.gameObject(), "n", {0.5f, 0.5f}, {0, 0}, {56, 56}, std::to_string(i + 1), 24, kInk);
+        auto& dot = Shape(panel, "stage", {-120.0f + 80 * i, 40}, {56, 56}, i < 1 ? kGold : kWhite,
+                          ImageShape::Ellipse);
+        Label(dot.gameObject(), "n", {0, 0}, {56, 56}, std::to_string(i + 1), 24, kInk);
     }
-    Box(panel, "track", {0.5f, 0.5f}, {0, 40}, {240, 8}, kDeep).raycastTarget = false;
+    Shape(panel, "track", {0, 40}, {240, 8}, kDeep).raycastTarget = false;
     panel.FindChild("track")->SetSiblingIndex(2);  // under the stage dots
-    Label(panel, "txt_hp", {0.5f, 0.5f}, {0, -50}, {400, 36}, "You  HP 120  \xC2\xB7  DMG 12", 24, kInk,
-          false);
-    Label(panel, "txt_enemy", {0.5f, 0.5f}, {0, -90}, {400, 36}, "Enemy  HP 100  \xC2\xB7  DMG 10", 24, kRed,
-          false);
+    Label(panel, "txt_hp", {0, -50}, {400, 36}, "You  HP 120  \xC2\xB7  DMG 12", 24, kInk, false);
+    Label(panel, "txt_enemy", {0, -90}, {400, 36}, "Enemy  HP 100  \xC2\xB7  DMG 10", 24, kRed, false);
     EventButton(panel, "btn_fight", {0.5f, 0}, {0, 90}, {300, 90}, "FIGHT", kGold, "GE_Search");
     EventButton(panel, "btn_close", {1, 1}, {-40, -40}, {64, 64}, "X", kRed, "GE_Mainbase");
 }
@@ -153,30 +105,16 @@ private:
 
 void BuildSearch() {
     auto& s = Screen("Search", 10, false, ViewAnimation::Fade);
-    auto& bg = Element(s, "bg", {0, 0}, {0, 0}, {0, 0});
-    bg.GetComponent<RectTransform>()->Stretch();
-    bg.AddComponent<Image>().color = kInk;
-    auto& ring = Box(bg, "ring", {0.5f, 0.5f}, {0, 60}, {180, 180}, kGold);
-    ring.shape = ImageShape::Ellipse;
+    auto& bg = Backdrop(s, "bg", kInk);
+    auto& ring = Shape(bg, "ring", {0, 60}, {180, 180}, kGold, ImageShape::Ellipse);
     ring.fillMethod = FillMethod::Radial;
     ring.fillOrigin = FillOrigin::Top;
-    auto& hole = Box(bg, "hole", {0.5f, 0.5f}, {0, 60}, {140, 140}, kInk);
-    hole.shape = ImageShape::Ellipse;
-    Label(bg, "txt", {0.5f, 0.5f}, {0, -100}, {480, 60}, "Searching for an opponent...", 28, kWhite);
+    Shape(bg, "hole", {0, 60}, {140, 140}, kInk, ImageShape::Ellipse);
+    Label(bg, "txt", {0, -100}, {480, 60}, "Searching for an opponent...", 28, kWhite);
     auto& searching = s.AddComponent<Searching>();
     searching.spinner = &ring;
     searching.view = s.GetComponent<View>();
 }
-
-class ScriptedTap : public Component {
-public:
-    glm::vec2 at{0};
-    long downFrame = 0;
-    void Update() override {
-        long f = GameTime().frameCount;
-        if (f == downFrame) Context::Current().Get<Input>().InjectClick(at);
-    }
-};
 
 }  // namespace
 
@@ -189,9 +127,9 @@ int main(int argc, char** argv) {
             ctx.Get<Navigation>().LoadText(kGraph, "screen_flow");
             ctx.Get<Navigation>().CheckViews();
             if (run.headless) {
-                auto& tap = ctx.world().CreateObject("script").AddComponent<ScriptedTap>();
+                auto& tap = ctx.world().CreateObject("script").AddComponent<ScriptedTaps>();
                 tap.at = {270, 375};  // MISSIONS
-                tap.downFrame = 20;
+                tap.downFrames = {20};
             }
         });
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@ struct ExampleRun {
     std::string screenshot;
     int frames = 0;  // 0: until the window closes (headless: 120)
 };
+
+// The content folder: $STICKDUEL_CONTENT when set, else `fallback` (the source tree's).
+inline void UseContentFolder(engine::Context& ctx, const char* fallback) {
+    const char* env = std::getenv("STICKDUEL_CONTENT");
+    ctx.paths().content = env && *env ? env : fallback;
+}
 
 inline int RunExample(int argc, char** argv, const std::string& title,
                       const std::function<void(engine::Context&, const ExampleRun&)>& build) {

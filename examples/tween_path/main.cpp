@@ -13,38 +13,16 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "examples/support/example_app.h"
+#include "examples/support/ui_kit.h"
 
 using namespace engine;
+using namespace examples::ui;
 
 namespace {
 
-const Color kNight = Color::Hex(0x1b2340);
-const Color kHalo = Color::Hex(0x24305a);
-const Color kGold = Color::Hex(0xffd23f);
-const Color kChalk = Color::Hex(0xf5f7ff);
-const Color kMist = Color::Hex(0x9fb3d9);
-const Color kEdge = Color::Hex(0x3a4a80);
-
 // Pinned by its centre at a point of the screen (bottom-left origin).
 Image& Dot(SceneObject& parent, const char* name, glm::vec2 at, float size, Color color) {
-    auto& o = CurrentWorld().CreateObject(name, &parent);
-    o.AddComponent<RectTransform>().Place({0, 0}, at, {size, size});
-    auto& image = o.AddComponent<Image>();
-    image.shape = ImageShape::Ellipse;
-    image.color = color;
-    return image;
-}
-
-Text& Label(SceneObject& parent, const char* name, glm::vec2 at, glm::vec2 size, const std::string& text,
-            int fontSize, bool bold, Color color) {
-    auto& o = CurrentWorld().CreateObject(name, &parent);
-    o.AddComponent<RectTransform>().Place({0, 0}, at, size);
-    auto& t = o.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.color = color;
-    return t;
+    return Shape(parent, name, {0, 0}, at, {size, size}, color, ImageShape::Ellipse);
 }
 
 // Every few frames the oldest trail dot jumps to where the runner is; older
@@ -73,15 +51,12 @@ private:
 
 void Build() {
     auto& world = CurrentWorld();
-    auto& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    auto& bg = world.CreateObject("background", &canvas);
-    bg.AddComponent<RectTransform>().Stretch();
-    bg.AddComponent<Image>().color = kNight;
+    auto& canvas = CanvasRoot("Canvas", false);
+    auto& bg = Backdrop(canvas, "background", kNight);
 
-    Label(bg, "title", {270, 880}, {520, 70}, "TWEEN PATH", 46, true, kGold);
-    Label(bg, "subtitle", {270, 830}, {520, 40}, "Catmull-Rom through six points, there and back", 20, false,
-          kMist);
+    Label(bg, "title", {0, 0}, {270, 880}, {520, 70}, "TWEEN PATH", 46, kGold);
+    Label(bg, "subtitle", {0, 0}, {270, 830}, {520, 40}, "Catmull-Rom through six points, there and back", 20,
+          kMist, false);
 
     const std::array<glm::vec3, 6> points{
         {{90, 170, 0}, {430, 260, 0}, {120, 420, 0}, {400, 520, 0}, {150, 650, 0}, {440, 740, 0}}};
@@ -90,7 +65,7 @@ void Build() {
         glm::vec2 at(points[i]);
         Dot(bg, "marker", at, 30, kEdge);
         Dot(bg, "pin", at, 10, kMist);
-        Label(bg, "index", at + glm::vec2(0, 34), {40, 30}, std::to_string(i + 1), 20, true, kMist);
+        Label(bg, "index", {0, 0}, at + glm::vec2(0, 34), {40, 30}, std::to_string(i + 1), 20, kMist);
     }
 
     // The trail sits under the runner: both are offsets from the bottom-left corner.

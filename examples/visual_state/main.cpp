@@ -7,7 +7,6 @@
 //   example_visual_state                          a window
 //   example_visual_state --screenshot shot.png    headless, one PNG
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "corelib/components.h"
@@ -20,31 +19,17 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "examples/support/example_app.h"
+#include "examples/support/ui_kit.h"
 
 using namespace engine;
+using namespace examples::ui;
 
 namespace {
 
-const Color kNight = Color::Hex(0x1b2340);
-const Color kChalk = Color::Hex(0xf5f7ff);
-const Color kMist = Color::Hex(0x9fb3d9);
-const Color kGold = Color::Hex(0xffd23f);
-const Color kEdge = Color::Hex(0x3a4a80);
-
-SceneObject& Element(SceneObject& parent, const char* name, glm::vec2 position, glm::vec2 size) {
-    auto& o = CurrentWorld().CreateObject(name, &parent);
-    o.AddComponent<RectTransform>().Place({0.5f, 0.5f}, position, size);
-    return o;
-}
-
-Text& Label(SceneObject& parent, glm::vec2 position, glm::vec2 size, const std::string& text, int fontSize,
-            Color color) {
-    auto& t = Element(parent, "label", position, size).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.alignment = TextAnchor::MiddleLeft;
-    return t;
+// A name or a figure beside a badge.
+Text& SideLabel(SceneObject& parent, glm::vec2 position, glm::vec2 size, const std::string& text,
+                int fontSize, Color color) {
+    return Label(parent, "label", position, size, text, fontSize, color, false, TextAnchor::MiddleLeft);
 }
 
 // Starts its badge's ping-pong after a delay and shows the blend weight.
@@ -77,18 +62,9 @@ void Build(Context& ctx) {
     corelib::RegisterComponents();
     for (auto& e : Templates::Current().LoadFolder(ctx.paths().content / "templates")) (void)e;  // logged
 
-    auto& canvas = CurrentWorld().CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    canvas.AddComponent<GraphicRaycaster>();
-    auto& bg = CurrentWorld().CreateObject("background", &canvas);
-    bg.AddComponent<RectTransform>().Stretch();
-    bg.AddComponent<Image>().color = kNight;
-
-    auto& title = Element(canvas, "title", {0, 400}, {500, 60}).AddComponent<Text>();
-    title.text = "VISUAL STATES";
-    title.fontSize = 40;
-    title.bold = true;
-    title.color = kGold;
+    auto& canvas = CanvasRoot("Canvas", true);
+    Backdrop(canvas, "background", kNight);
+    Label(canvas, "title", {0, 400}, {500, 60}, "VISUAL STATES", 40, kGold);
 
     struct Row {
         corelib::EaseType ease;
@@ -107,24 +83,16 @@ void Build(Context& ctx) {
         vs->loopType = corelib::LoopType::Pingpong;
         vs->animTime = 1.2f;
 
-        Label(canvas, {140, y + 40}, {230, 40}, rows[i].name, 28, kChalk);
-        auto& track = Element(canvas, "track", {140, y - 10}, {220, 24});
-        auto& trackImage = track.AddComponent<Image>();
-        trackImage.color = kEdge;
-        trackImage.shape = ImageShape::RoundedRectangle;
-        trackImage.cornerRadius = 12;
-        auto& fill = Element(track, "fill", {0, 0}, {220, 24});
-        auto& bar = fill.AddComponent<Image>();
-        bar.color = kGold;
-        bar.shape = ImageShape::RoundedRectangle;
-        bar.cornerRadius = 12;
+        SideLabel(canvas, {140, y + 40}, {230, 40}, rows[i].name, 28, kChalk);
+        auto& track = Shape(canvas, "track", {140, y - 10}, {220, 24}, kEdge, ImageShape::RoundedRectangle);
+        auto& bar = Shape(track.gameObject(), "fill", {0, 0}, {220, 24}, kGold, ImageShape::RoundedRectangle);
         bar.fillMethod = FillMethod::Horizontal;
         bar.fillAmount = 0;
 
         auto& driver = badge->gameObject().AddComponent<BadgeDriver>();
         driver.state = vs;
         driver.bar = &bar;
-        driver.percent = &Label(canvas, {140, y - 50}, {230, 36}, "", 22, kMist);
+        driver.percent = &SideLabel(canvas, {140, y - 50}, {230, 36}, "", 22, kMist);
         driver.delay = 0.3f * i;
     }
 }
@@ -134,8 +102,7 @@ void Build(Context& ctx) {
 int main(int argc, char** argv) {
     return examples::RunExample(argc, argv, "stickduel: visual states",
                                 [](Context& ctx, const examples::ExampleRun&) {
-                                    const char* env = std::getenv("STICKDUEL_CONTENT");
-                                    ctx.paths().content = env && *env ? env : STICKDUEL_CONTENT_DIR;
+                                    examples::UseContentFolder(ctx, STICKDUEL_CONTENT_DIR);
                                     Build(ctx);
                                 });
 }
