@@ -1,6 +1,5 @@
-// The UI building blocks the examples share: their palette, a canvas root, a
-// backdrop, and children placed by anchor with a shape, a label or nothing.
-// Also the scripted taps that press buttons in headless runs.
+// The UI building blocks the examples share: palette, canvas root, backdrop,
+// children placed by anchor (bare, shape or label), and headless scripted taps.
 #pragma once
 #include <algorithm>
 #include <glm/vec2.hpp>
