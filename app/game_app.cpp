@@ -64,6 +64,10 @@ bool GameApp::Start() {
     auto& ctx = engine::Context::Current();
     engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " +
                     ctx.paths().persistentData.string() + ")");
+    // The bot needs the trainings and the duel to play; until they exist the
+    // flag is accepted and says it does nothing yet.
+    if (options_.autoplay)
+        engine::LogWarning("--autoplay: there is nothing for the bot to play yet; running normally");
 
     // A window (or an offscreen picture for headless runs, so screenshots
     // work there too) and sound (silent when headless or without a device).
