@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "corelib/loader.h"
 #include "engine/content/registry.h"
@@ -14,6 +15,26 @@
 #include "varasset/vlist.h"
 
 namespace game {
+namespace {
+
+// "tsv" or "json" whatever the case and the blanks around it.
+std::string FormatName(std::string_view format) {
+    std::string f(format);
+    f.erase(f.begin(), std::find_if(f.begin(), f.end(), [](unsigned char c) { return !std::isspace(c); }));
+    f.erase(std::find_if(f.rbegin(), f.rend(), [](unsigned char c) { return !std::isspace(c); }).base(),
+            f.end());
+    std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return std::tolower(c); });
+    return f;
+}
+
+}  // namespace
+
+bool LooksLikeTable(std::string_view format, std::string_view text) {
+    std::string f = FormatName(format);
+    if (f == "tsv") return text.find('\t') != std::string_view::npos;  // every table has columns
+    if (f == "json") return nlohmann::json::accept(text) && nlohmann::json::parse(text).is_array();
+    return true;  // an unknown format is refused when applied, with its own warning
+}
 
 void ConfigSystem::Declare(engine::ComponentType<ConfigSystem>& type) {
     type.Field("lstConfig", &ConfigSystem::lstConfig).Field("upgradeBinding", &ConfigSystem::upgradeBinding);
@@ -42,7 +63,9 @@ void ConfigSystem::Load() {
     if (lstConfig)
         for (int i = 0; i < lstConfig->Count(); ++i) {
             const ExternalConfig& entry = (*lstConfig)[i];
-            group->Add<std::string>(entry.url, entry.version);
+            group->Add<std::string>(entry.url, entry.version, [format = entry.format](std::string_view text) {
+                return LooksLikeTable(format, text);
+            });
         }
     // A group with nothing to load completes at once (the loader promises it).
     group->Refresh();
@@ -71,13 +94,7 @@ std::optional<std::map<std::string, varasset::VAsset*>> ConfigSystem::DictAsset(
 }
 
 void ConfigSystem::SetDataConfig(std::string_view format, const std::string& data, varasset::VAsset* asset) {
-    std::string f(format);
-    f.erase(f.begin(), std::find_if(f.begin(), f.end(), [](unsigned char c) { return !std::isspace(c); }));
-    f.erase(std::find_if(f.rbegin(), f.rend(), [](unsigned char c) { return !std::isspace(c); }).base(),
-            f.end());
-    std::string lower = f;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    std::string lower = FormatName(format);
     if (lower == "tsv")
         SetDataTSV(asset, data);
     else if (lower == "json")

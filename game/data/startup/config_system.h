@@ -30,6 +30,11 @@ namespace game {
 class ListExternalConfigAsset;
 class UpgradeBindingAsset;
 
+// Whether a fetched text can be a table of that format ("tsv": tab-separated
+// fields; "json": a JSON array). A text that cannot (an error page served
+// with status 200) fails its download and is not cached.
+bool LooksLikeTable(std::string_view format, std::string_view text);
+
 class ConfigSystem : public engine::Component {
 public:
     enum class LoadState { Idle = 0, Loading = 1, Done = 2 };

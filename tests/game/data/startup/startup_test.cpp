@@ -198,6 +198,22 @@ TEST_F(StartupTest, TableFormatIsTrimmedAndCaseFreeAndOthersAreRefused) {
     EXPECT_EQ(fights->Count(), 1);
 }
 
+TEST(FetchedTableCheck, RefusesTextsThatCannotBeATableOfTheirFormat) {
+    struct Case {
+        const char* format;
+        const char* text;
+        bool table;
+    };
+    for (const Case& c : {Case{"tsv", "level\thp\n1\t10", true}, Case{" TSV ", "h\tx\n", true},
+                          Case{"tsv", "<html><body>Sign in to the network</body></html>", false},
+                          Case{"tsv", "a header\tbut no rows", true}, Case{"tsv", "", false},
+                          Case{"json", "[{\"a\":1}]", true}, Case{"json", "{\"a\":1}", false},
+                          Case{"json", "<html>", false}, Case{"csv", "x", true}}) {
+        SCOPED_TRACE(std::string(c.format) + " / " + c.text);
+        EXPECT_EQ(game::LooksLikeTable(c.format, c.text), c.table);
+    }
+}
+
 TEST_F(StartupTest, QuitStampsTheSignOutHourAndSavesAtOnce) {
     auto& keeper = world().CreateObject("~AppControl");
     keeper.AddComponent<game::AppControl>();
