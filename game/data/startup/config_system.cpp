@@ -32,7 +32,10 @@ std::string FormatName(std::string_view format) {
 bool LooksLikeTable(std::string_view format, std::string_view text) {
     std::string f = FormatName(format);
     if (f == "tsv") return text.find('\t') != std::string_view::npos;  // every table has columns
-    if (f == "json") return nlohmann::json::accept(text) && nlohmann::json::parse(text).is_array();
+    if (f == "json") {
+        auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+        return !json.is_discarded() && json.is_array();
+    }
     return true;  // an unknown format is refused when applied, with its own warning
 }
 
