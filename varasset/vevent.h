@@ -3,7 +3,7 @@
 // A listener is a receiver plus a handler; two listeners are the same when
 // both are, so a handler is removed with a freshly made listener for the same
 // receiver and handler. Members are bound as
-//     evt->AddListener(this, &MoneyView::OnMoneyChanged);
+//     evt->AddListener<&MoneyView::OnMoneyChanged>(this);
 // and lambdas under an explicit key:
 //     evt->AddListener(this, "refresh", [this] { Refresh(); });
 // A receiver that is an engine::Object is held weakly: once it is destroyed
@@ -30,19 +30,24 @@ namespace varasset {
 
 class Listener {
 public:
-    // A member handler of `receiver`.
-    template <class R, class C>
-    requires std::derived_from<R, C> Listener(R* receiver, void (C::*handler)())
-        : receiver_(receiver), type_(&typeid(C)) {
-        using Member = void (C::*)();
-        static_assert(sizeof(Member) <= sizeof(member_));
-        std::memcpy(member_.data(), &handler, sizeof(Member));
-        invoke_ = [](const Listener& l) {
-            Member m;
-            std::memcpy(&m, l.member_.data(), sizeof(Member));
-            (static_cast<C*>(static_cast<R*>(const_cast<void*>(l.receiver_)))->*m)();
+    // A member handler of `receiver`, fixed when the code is built so a
+    // trigger makes one call straight into it:
+    //     Listener::Of<&MoneyView::OnMoneyChanged>(this)
+    template <auto Handler, class R>
+    static Listener Of(R* receiver) {
+        using C = MemberClass<decltype(Handler)>;
+        static_assert(std::derived_from<R, C>, "the handler must be a member of the receiver");
+        Listener l;
+        l.receiver_ = receiver;
+        l.type_ = &typeid(C);
+        constexpr auto handler = Handler;
+        static_assert(sizeof(handler) <= sizeof(l.member_));
+        std::memcpy(l.member_.data(), &handler, sizeof(handler));
+        l.invoke_ = [](const Listener& self) {
+            (static_cast<C*>(static_cast<R*>(const_cast<void*>(self.receiver_)))->*Handler)();
         };
-        Watch(receiver);
+        l.Watch(receiver);
+        return l;
     }
 
     // Any callable, told apart from the receiver's other handlers by `key`.
@@ -62,7 +67,7 @@ public:
     bool operator==(const Listener& other) const;
 
     // False once a watched receiver has been destroyed.
-    bool Alive() const { return !watched_ || engine::Object::IsAlive(slot_, generation_); }
+    bool Alive() const { return *cell_ == generation_; }
     // Calls the handler unless the receiver is gone.
     void operator()() const {
         if (Alive()) invoke_(*this);
@@ -70,12 +75,22 @@ public:
     const void* receiver() const { return receiver_; }
 
 private:
+    Listener() = default;
+
+    template <class M>
+    struct MemberOf;
+    template <class C>
+    struct MemberOf<void (C::*)()> {
+        using type = C;
+    };
+    template <class M>
+    using MemberClass = typename MemberOf<M>::type;
+
     template <class R>
     void Watch(R* receiver) {
         if constexpr (std::derived_from<R, engine::Object>) {
             if (receiver) {
-                watched_ = true;
-                slot_ = receiver->slot();
+                cell_ = engine::Object::GenerationCell(receiver->slot());
                 generation_ = receiver->generation();
             }
         }
@@ -92,8 +107,10 @@ private:
         std::function<void()> fn;
     };
     std::shared_ptr<const Keyed> keyed_;
-    bool watched_ = false;
-    uint32_t slot_ = 0;
+    // The receiver's generation cell, or a cell that always matches when
+    // there is no object to watch.
+    static constexpr uint32_t kUnwatched = 0;
+    const uint32_t* cell_ = &kUnwatched;
     uint32_t generation_ = 0;
 };
 
@@ -105,9 +122,9 @@ public:
     // Moves the listener to the end of the order (it is never registered
     // twice); with `once` it is also put on the once-list.
     void AddListener(const Listener& listener, bool once = false);
-    template <class R, class C>
-    void AddListener(R* receiver, void (C::*handler)(), bool once = false) {
-        AddListener(Listener(receiver, handler), once);
+    template <auto Handler, class R>
+    void AddListener(R* receiver, bool once = false) {
+        AddListener(Listener::Of<Handler>(receiver), once);
     }
     template <class R, class F>
     requires std::invocable<F&>
@@ -118,9 +135,9 @@ public:
     // Removes every registration of the same receiver and handler; the
     // once-list is left as it is.
     void RemoveListener(const Listener& listener);
-    template <class R, class C>
-    void RemoveListener(R* receiver, void (C::*handler)()) {
-        RemoveListener(Listener(receiver, handler));
+    template <auto Handler, class R>
+    void RemoveListener(R* receiver) {
+        RemoveListener(Listener::Of<Handler>(receiver));
     }
     template <class R>
     void RemoveListener(R* receiver, std::string key) {

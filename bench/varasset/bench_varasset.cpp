@@ -56,7 +56,7 @@ void BM_EventTrigger(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         receivers.push_back(std::make_unique<Receiver>());
         Receiver* r = receivers.back().get();
-        evt.AddListener(r, &Receiver::OnEvent);
+        evt.AddListener<&Receiver::OnEvent>(r);
         plain.emplace_back([r] { r->OnEvent(); });
     }
     Compare(

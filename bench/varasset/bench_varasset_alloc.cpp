@@ -73,7 +73,7 @@ void BM_UnchangedIntWrite(benchmark::State& state) {
     VEvent changed("Bench.OnMoney");
     Receiver r;
     money.onChange = &changed;
-    changed.AddListener(&r, &Receiver::OnChange);
+    changed.AddListener<&Receiver::OnChange>(&r);
     money.Value(5);
     MeasureWrites(state, [&] { return money.Value(5); });
     if (r.heard != 1) state.SkipWithError("a listener heard an unchanged write");

@@ -9,14 +9,15 @@ Object::Object(std::string name) : name_(std::move(name)) {
         slot_ = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        slot_ = static_cast<uint32_t>(generations_.size());
-        generations_.push_back(1);
+        slot_ = slotCount_++;
+        if (slot_ % kChunk == 0) chunks_.push_back(std::make_unique<uint32_t[]>(kChunk));
+        Generation(slot_) = 1;
     }
-    generation_ = generations_[slot_];
+    generation_ = Generation(slot_);
 }
 
 Object::~Object() {
-    ++generations_[slot_];
+    ++Generation(slot_);
     freeSlots_.push_back(slot_);
 }
 

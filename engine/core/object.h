@@ -4,6 +4,7 @@
 // bumps the slot's generation, so a stale handle never matches again.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,21 @@ public:
 
     // Inline: every event trigger asks it of every listener's receiver.
     static bool IsAlive(uint32_t slot, uint32_t generation) {
-        return slot < generations_.size() && generations_[slot] == generation;
+        return slot < slotCount_ && *GenerationCell(slot) == generation;
+    }
+    // Where the generation of `slot` is kept. A cell never moves, so a
+    // handle may keep the address and check aliveness with one read.
+    static const uint32_t* GenerationCell(uint32_t slot) {
+        return &chunks_[slot / kChunk][slot % kChunk];
     }
 
 private:
-    static inline std::vector<uint32_t> generations_;
+    // The generations, in chunks that never move once made.
+    static constexpr uint32_t kChunk = 4096;
+    static inline std::vector<std::unique_ptr<uint32_t[]>> chunks_;
+    static inline uint32_t slotCount_ = 0;
     static inline std::vector<uint32_t> freeSlots_;
+    static uint32_t& Generation(uint32_t slot) { return chunks_[slot / kChunk][slot % kChunk]; }
 
     std::string name_;
     uint32_t slot_;

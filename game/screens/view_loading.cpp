@@ -24,13 +24,13 @@ void ViewLoading::Start() {
 
 void ViewLoading::OnEnable() {
     if (!percentLoading || !percentLoading->onChange) return;
-    percentLoading->onChange->RemoveListener(this, &ViewLoading::OnPercentChanged);
-    percentLoading->onChange->AddListener(this, &ViewLoading::OnPercentChanged);
+    percentLoading->onChange->RemoveListener<&ViewLoading::OnPercentChanged>(this);
+    percentLoading->onChange->AddListener<&ViewLoading::OnPercentChanged>(this);
 }
 
 void ViewLoading::OnDisable() {
     if (percentLoading && percentLoading->onChange)
-        percentLoading->onChange->RemoveListener(this, &ViewLoading::OnPercentChanged);
+        percentLoading->onChange->RemoveListener<&ViewLoading::OnPercentChanged>(this);
 }
 
 void ViewLoading::OnPercentChanged() {

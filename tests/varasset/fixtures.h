@@ -12,9 +12,9 @@ namespace vtest {
 struct EventWatch {
     EventWatch(varasset::VEvent& evt, std::vector<std::string>* order = nullptr, std::string tag = "")
         : evt_(evt), order_(order), tag_(std::move(tag)) {
-        evt_.AddListener(this, &EventWatch::Heard);
+        evt_.AddListener<&EventWatch::Heard>(this);
     }
-    ~EventWatch() { evt_.RemoveListener(this, &EventWatch::Heard); }
+    ~EventWatch() { evt_.RemoveListener<&EventWatch::Heard>(this); }
     void Heard() {
         ++count;
         if (order_) order_->push_back(tag_);

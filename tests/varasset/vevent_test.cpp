@@ -31,35 +31,35 @@ protected:
 };
 
 TEST_F(VEventTest, ListenerIdentityIsReceiverAndHandler) {
-    EXPECT_EQ(Listener(&r1, &Recorder::OnA), Listener(&r1, &Recorder::OnA));
-    EXPECT_FALSE(Listener(&r1, &Recorder::OnA) == Listener(&r1, &Recorder::OnB));
-    EXPECT_FALSE(Listener(&r1, &Recorder::OnA) == Listener(&r2, &Recorder::OnA));
+    EXPECT_EQ(Listener::Of<&Recorder::OnA>(&r1), Listener::Of<&Recorder::OnA>(&r1));
+    EXPECT_FALSE(Listener::Of<&Recorder::OnA>(&r1) == Listener::Of<&Recorder::OnB>(&r1));
+    EXPECT_FALSE(Listener::Of<&Recorder::OnA>(&r1) == Listener::Of<&Recorder::OnA>(&r2));
     EXPECT_EQ(Listener(&r1, "k", [] {}), Listener(&r1, "k", [] { return; }));
     EXPECT_FALSE(Listener(&r1, "k", [] {}) == Listener(&r2, "k", [] {}));
     EXPECT_FALSE(Listener(&r1, "k", [] {}) == Listener(&r1, "j", [] {}));
 }
 
 TEST_F(VEventTest, AddingTwiceCallsOnceAndMovesToTheEnd) {
-    evt.AddListener(&r1, &Recorder::OnA);
-    evt.AddListener(&r2, &Recorder::OnA);
-    evt.AddListener(&r1, &Recorder::OnA);
+    evt.AddListener<&Recorder::OnA>(&r1);
+    evt.AddListener<&Recorder::OnA>(&r2);
+    evt.AddListener<&Recorder::OnA>(&r1);
     evt.Trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"r2.a", "r1.a"}));
 }
 
 TEST_F(VEventTest, RemoveWithAFreshListenerForMembersAndKeys) {
-    evt.AddListener(&r1, &Recorder::OnA);
-    evt.AddListener(&r1, &Recorder::OnB);
+    evt.AddListener<&Recorder::OnA>(&r1);
+    evt.AddListener<&Recorder::OnB>(&r1);
     evt.AddListener(&r2, "lambda", [this] { calls.push_back("lambda"); });
-    evt.RemoveListener(&r1, &Recorder::OnA);
+    evt.RemoveListener<&Recorder::OnA>(&r1);
     evt.RemoveListener(&r2, "lambda");
     evt.Trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"r1.b"}));
 }
 
 TEST_F(VEventTest, OnceListenerHearsOneTriggerOthersStay) {
-    evt.AddListener(&r1, &Recorder::OnA, true);
-    evt.AddListener(&r2, &Recorder::OnA);
+    evt.AddListener<&Recorder::OnA>(&r1, true);
+    evt.AddListener<&Recorder::OnA>(&r2);
     evt.Trigger();
     evt.Trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"r1.a", "r2.a", "r2.a"}));
@@ -67,9 +67,9 @@ TEST_F(VEventTest, OnceListenerHearsOneTriggerOthersStay) {
 }
 
 TEST_F(VEventTest, OnceListStaysUntilATriggerEvenAfterReAddingWithoutOnce) {
-    evt.AddListener(&r1, &Recorder::OnA, true);
-    evt.RemoveListener(&r1, &Recorder::OnA);
-    evt.AddListener(&r1, &Recorder::OnA);
+    evt.AddListener<&Recorder::OnA>(&r1, true);
+    evt.RemoveListener<&Recorder::OnA>(&r1);
+    evt.AddListener<&Recorder::OnA>(&r1);
     evt.Trigger();
     evt.Trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"r1.a"}));
@@ -78,10 +78,10 @@ TEST_F(VEventTest, OnceListStaysUntilATriggerEvenAfterReAddingWithoutOnce) {
 TEST_F(VEventTest, ChangesDuringATriggerTakePartFromTheNextOne) {
     evt.AddListener(&r1, "adder", [this] {
         calls.push_back("adder");
-        evt.AddListener(&r2, &Recorder::OnA);
-        evt.RemoveListener(&r1, &Recorder::OnB);
+        evt.AddListener<&Recorder::OnA>(&r2);
+        evt.RemoveListener<&Recorder::OnB>(&r1);
     });
-    evt.AddListener(&r1, &Recorder::OnB);
+    evt.AddListener<&Recorder::OnB>(&r1);
     evt.Trigger();
     EXPECT_EQ(calls, (std::vector<std::string>{"adder", "r1.b"}));
     calls.clear();
@@ -90,19 +90,19 @@ TEST_F(VEventTest, ChangesDuringATriggerTakePartFromTheNextOne) {
 }
 
 TEST_F(VEventTest, ListenerErrorEndsTriggerAndReachesCaller) {
-    evt.AddListener(&r1, &Recorder::OnA);
+    evt.AddListener<&Recorder::OnA>(&r1);
     evt.AddListener(
         &r1, "thrower", [] { throw std::runtime_error("boom"); }, true);
-    evt.AddListener(&r2, &Recorder::OnA);
+    evt.AddListener<&Recorder::OnA>(&r2);
     EXPECT_THROW(evt.Trigger(), std::runtime_error);
     EXPECT_EQ(calls, (std::vector<std::string>{"r1.a"}));
     EXPECT_EQ(evt.onceList().size(), 1u);  // not processed
 }
 
 TEST_F(VEventTest, SafeTriggerLogsAndStopsAtTheFailingListener) {
-    evt.AddListener(&r1, &Recorder::OnA);
+    evt.AddListener<&Recorder::OnA>(&r1);
     evt.AddListener(&r1, "thrower", [] { throw std::runtime_error("boom"); });
-    evt.AddListener(&r2, &Recorder::OnA, true);
+    evt.AddListener<&Recorder::OnA>(&r2, true);
     varasset::VUtils::SafeTrigger(&evt);
     varasset::VUtils::SafeTrigger(nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"r1.a"}));
@@ -119,7 +119,7 @@ TEST_F(VEventTest, DestroyedReceiverIsSkipped) {
     int bystander = 0;
     auto& obj = world().CreateObject("Listener");
     auto& counter = obj.AddComponent<Counter>();
-    evt.AddListener(&counter, &Counter::OnEvent);
+    evt.AddListener<&Counter::OnEvent>(&counter);
     evt.AddListener(&counter, "keyed", [&bystander] { ++bystander; });
     evt.Trigger();
     EXPECT_EQ(counter.heard, 1);

@@ -1,3 +1,6 @@
+#include <memory>
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/world.h"
@@ -22,6 +25,25 @@ TEST_F(ObjectTest, WeakRefReadsNoneAfterDestructionEvenWhenSlotIsReused) {
     EXPECT_FALSE(ref);
     EXPECT_TRUE(engine::WeakRef<engine::SceneObject>(&b));
     EXPECT_TRUE(ref == engine::WeakRef<engine::SceneObject>()) << "destroyed equals none";
+}
+
+TEST_F(ObjectTest, ThousandsOfObjectsKeepTheirOwnAliveness) {
+    // Enough objects to need more than one block of the slot table.
+    std::vector<std::unique_ptr<engine::Object>> objects;
+    for (int i = 0; i < 10000; ++i) objects.push_back(std::make_unique<engine::Object>());
+    std::vector<engine::WeakRef<engine::Object>> refs;
+    for (auto& o : objects) refs.emplace_back(o.get());
+    for (size_t i = 0; i < objects.size(); i += 3) objects[i].reset();
+    for (int i = 0; i < 3000; ++i) objects.push_back(std::make_unique<engine::Object>());  // reuse slots
+    for (size_t i = 0; i < refs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(static_cast<bool>(refs[i]), i % 3 != 0);
+    }
+    for (size_t i = 10000; i < objects.size(); ++i) {
+        const engine::Object& o = *objects[i];
+        EXPECT_TRUE(engine::Object::IsAlive(o.slot(), o.generation()));
+        EXPECT_EQ(*engine::Object::GenerationCell(o.slot()), o.generation());
+    }
 }
 
 TEST_F(ObjectTest, WorldTransformsFollowParentsAndReparentingKeepsWorldPose) {
