@@ -71,7 +71,9 @@ TEST_F(VAssetTest, WritesFollowTheChangeCheckAndBubbleFlags) {
         EXPECT_EQ(money.Value(), c.stored);
         EXPECT_EQ(own.count, c.events);
         EXPECT_EQ(up.count, c.parentEvents);
-        if (c.parentEvents) EXPECT_EQ(wallet.Value()->money, c.stored);
+        if (c.parentEvents) {
+            EXPECT_EQ(wallet.Value()->money, c.stored);
+        }
     }
 }
 

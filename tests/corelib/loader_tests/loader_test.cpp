@@ -143,7 +143,9 @@ TEST_F(LoaderRunTest, ARecordWithoutAUsableFileIsDownloadedAgain) {
         fs::create_directories(data_ / "sys");
         ASSERT_TRUE(
             engine::WriteFileAtomic(versionFile(), R"({"files":[{"id":")" + id + R"(","version":5}]})"));
-        if (empty) ASSERT_TRUE(engine::WriteFileAtomic(data1() / id, ""));
+        if (empty) {
+            ASSERT_TRUE(engine::WriteFileAtomic(data1() / id, ""));
+        }
         Launch run(data_);
         bool done = false;
         Loader::Load<std::string>(

@@ -313,6 +313,7 @@ TEST_F(TweenOrderTest, TweensStepInTheOrderTheyWereMadeAndHandlesSurviveTheSweep
     steps(1);
     c.Pause();  // c moved down the array when a was swept away
     EXPECT_EQ(StepOrder(), (std::vector<std::string>{"d", "e"}));
+    EXPECT_TRUE(e.IsPlaying());
     EXPECT_NEAR(c.Elapsed(), 0.4f, 1e-5);
     EXPECT_EQ(Tween::ActiveCount(), 3);
 }

@@ -117,7 +117,9 @@ TEST_F(AuthoredTablesTest, EveryMissionHasFourFightsATitleAndAStory) {
         for (size_t i = 0; i < lines.size(); ++i) {
             speakers.insert(lines[i].speakerIndex);
             EXPECT_GT(lines[i].duration, 0);
-            if (i > 0) EXPECT_GT(lines[i].time, lines[i - 1].time);
+            if (i > 0) {
+                EXPECT_GT(lines[i].time, lines[i - 1].time);
+            }
         }
         EXPECT_EQ(speakers, (std::set<int>{0, 1}));
     }
@@ -158,7 +160,9 @@ TEST_F(AuthoredTablesTest, RequirementsOpenShootFirstRunAfterTheFirstWinAndArePr
         SCOPED_TRACE(testing::Message() << "row " << i + 1);
         ASSERT_TRUE(row.trainingId == "run" || row.trainingId == "shoot");
         std::pair<int, int> at{row.mission, row.stage};
-        if (last.count(row.trainingId)) EXPECT_LT(last[row.trainingId], at);
+        if (last.count(row.trainingId)) {
+            EXPECT_LT(last[row.trainingId], at);
+        }
         last[row.trainingId] = at;
         EXPECT_TRUE(open[at].insert(row.trainingId).second);
         for (int level : {row.exercise, row.speed, row.ability}) {
@@ -173,9 +177,10 @@ TEST_F(AuthoredTablesTest, RequirementsOpenShootFirstRunAfterTheFirstWinAndArePr
     EXPECT_EQ((*require)[0].exercise, 1);
     for (int m = 1; m <= missions->Count(); ++m)
         for (int s = 1; s <= 4; ++s)
-            if (m > 1 || s > 1)
+            if (m > 1 || s > 1) {
                 EXPECT_EQ(open[std::make_pair(m, s)], (std::set<std::string>{"run", "shoot"}))
                     << m << "/" << s;
+            }
 
     // A stat can reach the row's level + 1; pricing a step looks at the next level too.
     ASSERT_GE(cost->Count(), maxLevel + 2);
@@ -183,7 +188,9 @@ TEST_F(AuthoredTablesTest, RequirementsOpenShootFirstRunAfterTheFirstWinAndArePr
     for (int i = 0; i < cost->Count(); ++i)
         for (int t = 0; t < 3; ++t) {
             EXPECT_GT((*cost)[i].arr[t], 0u);
-            if (i > 0) EXPECT_GE((*cost)[i].arr[t], (*cost)[i - 1].arr[t]);
+            if (i > 0) {
+                EXPECT_GE((*cost)[i].arr[t], (*cost)[i - 1].arr[t]);
+            }
         }
     for (int i = 0; i < idle->Count(); ++i)
         for (int t = 0; t < 3; ++t) EXPECT_GT((*idle)[i].arr[t], 0u);

@@ -106,7 +106,9 @@ TEST_F(ConfigRowsTest, RowsReadTheirColumnsAndWriteThemBack) {
         bool ok = false;
         std::string written = c.roundTrip(c.line, &ok);
         EXPECT_EQ(ok, c.written != nullptr);
-        if (c.written) EXPECT_EQ(written, c.written);
+        if (c.written) {
+            EXPECT_EQ(written, c.written);
+        }
     }
 }
 

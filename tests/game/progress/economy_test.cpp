@@ -202,7 +202,9 @@ TEST_F(FarmMoneyTest, TappingAndAutoTapShortenTheCycleAndThePauseStopsTheTimer) 
     float gathered = farm_->m_timeCooldown;
     tick(5);
     EXPECT_EQ(farm_->m_timeCooldown, gathered < 0.25f ? gathered : 0.0f);
-    if (gathered < 0.25f) EXPECT_EQ(info().money, start);
+    if (gathered < 0.25f) {
+        EXPECT_EQ(info().money, start);
+    }
     farm_->StartAdd();
     EXPECT_FALSE(pause_.Value());
     tick(1);

@@ -77,7 +77,9 @@ TEST_F(SaveRecoveryTest, EachDamagedFileIsKeptAsideAndTheLastGoodRecordIsPlayed)
                 std::string::npos)
                 namesBackup = true;
         EXPECT_EQ(namesBackup, c.warnsBackup);
-        if (c.warnsBackup) EXPECT_TRUE(warned);
+        if (c.warnsBackup) {
+            EXPECT_TRUE(warned);
+        }
 
         // Save twice over: no damaged file may be gone or changed.
         auto clock = std::make_unique<engine::ManualClock>();
@@ -101,8 +103,9 @@ TEST_F(SaveRecoveryTest, EachDamagedFileIsKeptAsideAndTheLastGoodRecordIsPlayed)
         EXPECT_EQ(varasset::RecordFromJson<game::UserInfo>(files.at("UserInfo.dat")).money, c.money + 1);
         // The backup is always a record that loads (the one saved before, or
         // the good backup it was).
-        if (files.count("UserInfo.dat.bak"))
+        if (files.count("UserInfo.dat.bak")) {
             EXPECT_NO_THROW(varasset::RecordFromJson<game::UserInfo>(files.at("UserInfo.dat.bak")));
+        }
     }
 }
 

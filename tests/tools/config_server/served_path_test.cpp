@@ -42,7 +42,9 @@ TEST_F(ServedPathTest, ServesOnlyRegularFilesInsideTheFolder) {
     for (const auto& c : cases) {
         auto got = config_server::ServedPath(root, c.path);
         EXPECT_EQ(got.has_value(), c.served) << c.path;
-        if (got) EXPECT_EQ(got->parent_path().string().find(fs::canonical(root).string()), 0u) << c.path;
+        if (got) {
+            EXPECT_EQ(got->parent_path().string().find(fs::canonical(root).string()), 0u) << c.path;
+        }
     }
 }
 
