@@ -16,6 +16,10 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// The counting operator new hands out malloc memory that the matching
+// operator delete frees; once both are inlined GCC cannot see they pair up.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
