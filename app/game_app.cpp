@@ -79,6 +79,7 @@ bool GameApp::Start() {
                                              "run with --headless to play without one");
         return false;
     }
+    ctx.Get<engine::Graphics>().drawOnlyForScreenshots = options_.headless;
     auto& audio = engine::AudioSystem::Current();
     auto backend = options_.headless ? nullptr : engine::MakeSdlAudioBackend();
     if (!options_.headless && !backend) engine::LogWarning("No sound device: the game plays silently");

@@ -79,7 +79,7 @@ void Graphics::RemoveLayer(int id) {
 }
 
 void Graphics::Render() {
-    if (!renderer_) return;
+    if (!renderer_ || (drawOnlyForScreenshots && screenshot_.empty())) return;
     Renderer& r = *renderer_;
     r.BeginFrame(background);
     DrawWorld(r);

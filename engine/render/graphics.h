@@ -43,6 +43,10 @@ public:
     int AddLayer(int order, Layer draw);
     void RemoveLayer(int id);
 
+    // When nobody watches (headless runs), only the frames a screenshot is
+    // asked of are drawn; the others would cost a software render for nothing.
+    bool drawOnlyForScreenshots = false;
+
     // Written after the next rendered frame.
     void RequestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
     // Renders one frame now (the render phase calls this every frame).

@@ -23,10 +23,10 @@ using app_test::DescribeStatus;
 using app_test::ReadText;
 using nlohmann::json;
 
-// The first game event comes about 25 frames in (the bar alone fills over 22),
-// about 35 when the tables are fetched; the margins allow for slower requests.
+// The first game event comes about 25 frames in (the bar alone fills over 22).
+// Runs that fetch tables wait for the event instead (RunToFirstEvent): the
+// requests take real time, and headless frames take next to none.
 constexpr int kFramesToFirstEvent = 40;
-constexpr int kFramesWithFetch = 60;
 constexpr double kRunTimeout = 60;  // seconds; a sanitised build on a busy machine is slow
 
 int HourNow() {
@@ -97,6 +97,16 @@ protected:
 
     Outcome RunGame(long frames, const std::vector<std::string>& extra = {}) {
         auto game = Start(frames, extra);
+        return Finish(*game);
+    }
+
+    // Plays until the start-up names its first game event, then ends the
+    // game as a player would (SIGTERM); a run that never gets there ends
+    // after kRunTimeout with whatever it logged.
+    Outcome RunToFirstEvent(const std::vector<std::string>& extra) {
+        auto game = Start(1'000'000, extra);
+        app_test::WaitFor([this] { return !FirstGameEvent(ReadText(log_)).empty(); }, kRunTimeout);
+        game->Signal(SIGTERM);
         return Finish(*game);
     }
 
@@ -237,7 +247,7 @@ TEST_F(GameRunTest, TablesAreFetchedAndCachedThenReadFromTheCacheWhenTheServerIs
     const auto tables = AuthoredTableFiles();
     ASSERT_FALSE(tables.empty());
 
-    Outcome first = RunGame(kFramesWithFetch, {"--config-url", server.base()});
+    Outcome first = RunToFirstEvent({"--config-url", server.base()});
     ASSERT_TRUE(Exited(first.status, 0)) << DescribeStatus(first.status) << "\n" << first.err;
     EXPECT_EQ(FirstGameEvent(first.log), "GE_Storyline") << first.log;
 
@@ -260,7 +270,7 @@ TEST_F(GameRunTest, TablesAreFetchedAndCachedThenReadFromTheCacheWhenTheServerIs
     EXPECT_EQ(versions.size(), tables.size()) << index.dump();
 
     ASSERT_EQ(server.Stop(), "exit 0");
-    Outcome second = RunGame(kFramesWithFetch, {"--config-url", server.base()});
+    Outcome second = RunToFirstEvent({"--config-url", server.base()});
     ASSERT_TRUE(Exited(second.status, 0)) << DescribeStatus(second.status) << "\n" << second.err;
     EXPECT_EQ(FirstGameEvent(second.log), "GE_Storyline") << second.log;
     EXPECT_EQ(Count(second.log, "A cached version [1] with localId <"), static_cast<int>(tables.size()))
@@ -282,7 +292,7 @@ TEST_F(GameRunTest, APortWhereNothingListensStillStartsOnTheAuthoredTables) {
     ASSERT_EQ(getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     std::string base = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 
-    Outcome run = RunGame(kFramesWithFetch, {"--config-url", base});
+    Outcome run = RunToFirstEvent({"--config-url", base});
     close(sock);
     ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
     EXPECT_EQ(FirstGameEvent(run.log), "GE_Storyline") << run.log;

@@ -188,6 +188,22 @@ TEST_F(World3D, AScreenshotIsAPngOfTheFrame) {
     EXPECT_TRUE(log_.Has(LogLevel::Info, "Screenshot saved: " + file.string()));
 }
 
+TEST_F(World3D, WithNobodyWatchingOnlyTheScreenshotFrameIsDrawn) {
+    MakeCamera(Projection::Orthographic);
+    MakeQuad({0, 0, 0}, {100, 100}, kRed);
+    graphics().drawOnlyForScreenshots = true;
+    frames(3);
+    EXPECT_EQ(graphics().framesRendered(), 0);
+    auto file = TempFolder() / "shot.png";
+    graphics().RequestScreenshot(file);
+    frame();
+    EXPECT_EQ(graphics().framesRendered(), 1);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(Near(graphics().renderer()->Capture().At(270, 480), kRed));
+    frame();
+    EXPECT_EQ(graphics().framesRendered(), 1);
+}
+
 TEST(Shapes, ClippingKeepsTheRightShareOfTheArea) {
     auto area = [](const Mesh2D& m) {
         float a = 0;
