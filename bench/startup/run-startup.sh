@@ -42,8 +42,17 @@ for _ in $(seq 100); do
 done
 [ -n "$base" ] || { echo "run-startup: the config server did not come up" >&2; cat "$work/server.out" >&2; exit 1; }
 mkdir "$work/primed"
-"$game" --headless --frames 300 --data-dir "$work/primed" --config-url "$base" \
-  --log-file "$work/prime.log" 2>/dev/null
+# The requests take real time and headless frames next to none: play until
+# the start-up names its first game event (30 s at most), then end the game.
+"$game" --headless --frames 100000000 --data-dir "$work/primed" --config-url "$base" \
+  --log-file "$work/prime.log" 2>/dev/null &
+game_pid=$!
+for _ in $(seq 600); do
+  grep -q 'Game event: GE_' "$work/prime.log" 2>/dev/null && break
+  sleep 0.05
+done
+kill -TERM "$game_pid" 2>/dev/null || true
+wait "$game_pid" || true
 kill "$server_pid"
 wait "$server_pid" || true
 server_pid=""
