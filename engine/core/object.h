@@ -30,9 +30,7 @@ public:
     }
     // Where the generation of `slot` is kept. A cell never moves, so a
     // handle may keep the address and check aliveness with one read.
-    static const uint32_t* GenerationCell(uint32_t slot) {
-        return &chunks_[slot / kChunk][slot % kChunk];
-    }
+    static const uint32_t* GenerationCell(uint32_t slot) { return &Generation(slot); }
 
 private:
     // The generations, in chunks that never move once made.

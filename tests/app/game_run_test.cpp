@@ -24,8 +24,8 @@ using app_test::ReadText;
 using nlohmann::json;
 
 // The first game event comes about 25 frames in (the bar alone fills over 22).
-// Runs that fetch tables wait for the event instead (RunToFirstEvent): the
-// requests take real time, and headless frames take next to none.
+// Runs that fetch tables or end by a signal wait for the event instead
+// (RunToFirstEvent): requests take real time, headless frames next to none.
 constexpr int kFramesToFirstEvent = 40;
 constexpr double kRunTimeout = 60;  // seconds; a sanitised build on a busy machine is slow
 
@@ -157,15 +157,8 @@ TEST_F(GameRunTest, SigtermEndsAPlayingGameCleanlyWithTheRecordSaved) {
                  {"money", 4321},
                  {"missionInfo", {{"mission", 1}, {"stage", 1}, {"maxStage", 4}, {"confirm", true}}}});
 
-    auto game = Start(1'000'000);
-    ASSERT_TRUE(game->started());
-    bool greeted = app_test::WaitFor(
-        [this] { return ReadText(log_).find("Game event: GE_IdleReward") != std::string::npos; },
-        kRunTimeout);
-    ASSERT_TRUE(greeted) << ReadText(log_) << game->Err();
-    game->Signal(SIGTERM);
-    Outcome run = Finish(*game);
-
+    Outcome run = RunToFirstEvent({});
+    ASSERT_EQ(FirstGameEvent(run.log), "GE_IdleReward") << run.log << run.err;
     ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
     EXPECT_NE(run.log.find("stickduel stopped"), std::string::npos) << run.log;
     json record = ReadRecord();
