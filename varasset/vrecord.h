@@ -247,6 +247,12 @@ void ReadRecord(const RecordJson& j, T& record) {
 
 }  // namespace record_json
 
+// The first kLogExcerpt bytes of a text quoted in a log line.
+inline constexpr size_t kLogExcerpt = 512;
+inline std::string_view LogExcerpt(std::string_view text) {
+    return text.substr(0, kLogExcerpt);
+}
+
 // A record as its JSON text.
 template <RecordType T>
 std::string RecordToJson(const T& record) {
@@ -395,14 +401,16 @@ public:
 
     // On bad text: the warning "Invalid json for: ..." and false, value
     // unchanged. Otherwise the new record always replaces the old one, is
-    // pushed into the children and announced, without bubbling.
+    // pushed into the children and announced, without bubbling. Running out
+    // of memory is not bad text: it is thrown on.
     bool FromJson(std::string_view json) override {
         std::shared_ptr<TClass> record;
         try {
             record = std::make_shared<TClass>(RecordFromJson<TClass>(json));
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const std::exception& e) {
-            this->LogWarning("Invalid json for: " + this->variableName() + "\n" + e.what() + "\n\n" +
-                             std::string(json));
+            LogInvalidJson(e.what(), json);
             return false;
         }
         this->SetValue(record, false, false);
@@ -414,6 +422,14 @@ public:
     bool DestroyChild(VAsset& child) {
         LogDestroyChild(child);
         return true;
+    }
+
+    // The warning of a text that is not this record. The file behind it may
+    // be huge or not a save at all, so the log gets only the head of the
+    // text (and of the reader's error, which can quote it).
+    void LogInvalidJson(std::string_view error, std::string_view json) {
+        this->LogWarning("Invalid json for: " + this->variableName() + "\n" + std::string(LogExcerpt(error)) +
+                         "\n\n" + std::string(LogExcerpt(json)));
     }
 
 private:

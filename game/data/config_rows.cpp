@@ -12,6 +12,28 @@ namespace game {
 
 using varasset::Kiv::TryParseTSV;
 
+namespace {
+
+// Field `index` (from 0) of a tab-separated line; empty past the last.
+std::string_view Field(std::string_view tsv, size_t index) {
+    for (; index > 0; --index) {
+        size_t tab = tsv.find('\t');
+        if (tab == std::string_view::npos) return {};
+        tsv.remove_prefix(tab + 1);
+    }
+    return tsv.substr(0, tsv.find('\t'));
+}
+
+// Money a row pays is never below 0: a row that says otherwise is refused
+// with the column warning of the cost table (columns counted from 0).
+bool NotNegative(std::string_view tsv, int value, size_t column) {
+    if (value >= 0) return true;
+    engine::LogWarning(fmt::format("Invalid data at column {0} --> rawData={1}", column, Field(tsv, column)));
+    return false;
+}
+
+}  // namespace
+
 bool LevelItem::FromTSV(std::string_view) {
     throw std::logic_error("LevelItem::FromTSV not implemented");
 }
@@ -27,7 +49,8 @@ std::string PlayerLevel::ToTSV() {
 }
 
 bool FightInfo::FromTSV(std::string_view tsv) {
-    return TryParseTSV(tsv, mission, stage, sceneId, enemyLevel, moneyReward);
+    return TryParseTSV(tsv, mission, stage, sceneId, enemyLevel, moneyReward) &&
+           NotNegative(tsv, moneyReward, 4);
 }
 std::string FightInfo::ToTSV() {
     return varasset::Kiv::ToTSV(mission, stage, sceneId, enemyLevel, moneyReward);
@@ -41,7 +64,7 @@ std::string MissionConfig::ToTSV() {
 }
 
 bool GiftConfig::FromTSV(std::string_view tsv) {
-    return TryParseTSV(tsv, stage, rewardMoney);
+    return TryParseTSV(tsv, stage, rewardMoney) && NotNegative(tsv, rewardMoney, 1);
 }
 std::string GiftConfig::ToTSV() {
     return varasset::Kiv::ToTSV(stage, rewardMoney);

@@ -6,8 +6,9 @@
 // Each row reads its leading tab-separated columns in a fixed order (extra
 // columns are ignored) and writes the same fields back, each followed by a
 // tab. A row that lacks a column or holds a bad number is rejected, which
-// makes its whole table keep its earlier rows. Strings are kept as they
-// stand: a trailing carriage return stays in the last field.
+// makes its whole table keep its earlier rows; so is a row that pays money
+// below 0. Strings are kept as they stand: a trailing carriage return stays
+// in the last field.
 #pragma once
 #include <cstdint>
 #include <string>

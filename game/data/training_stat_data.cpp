@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <optional>
+
 #include "engine/core/log.h"
 
 namespace game {
@@ -26,6 +28,50 @@ TrainingStat* TrainingStatData::GetTrainingStat(int index) {
             engine::LogWarning(fmt::format("Don't have lstConfig for this index {0}", index));
             return nullptr;
     }
+}
+
+namespace {
+
+// Where the first price or idle income below 0 is, as a path into the text
+// ("/data/0/speed/lstStat/2/cost: -5 is below 0"), or none.
+std::optional<std::string> NegativeMoney(const std::vector<TrainingStatData>& list) {
+    for (size_t d = 0; d < list.size(); ++d) {
+        const TrainingStatData& entry = list[d];
+        const std::pair<const char*, const TrainingStat*> stats[] = {
+            {"exercise", &entry.exercise}, {"speed", &entry.speed}, {"ability", &entry.ability}};
+        for (const auto& [member, stat] : stats)
+            for (size_t i = 0; i < stat->lstStat.size(); ++i) {
+                const Stat& s = stat->lstStat[i];
+                for (auto [name, value] : {std::pair{"cost", s.cost}, std::pair{"idleMoney", s.idleMoney}})
+                    if (value < 0)
+                        return fmt::format("/data/{}/{}/lstStat/{}/{}: {} is below 0", d, member, i, name,
+                                           value);
+            }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ListTrainingStatDataAsset::FromJson(std::string_view data) {
+    std::string built = "{\"data\":";
+    built.append(data);
+    built.push_back('}');
+    std::vector<TrainingStatData> list;
+    try {
+        auto j = varasset::RecordJson::parse(built);
+        if (const auto& items = j.at("data"); !items.is_null()) varasset::record_json::Read(items, list);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return VListAssetJson::FromJson(data);  // which says what is wrong with the text
+    }
+    if (auto where = NegativeMoney(list)) {
+        LogWarning("Invalid Json Array format for: " + variableName() + "\n" + *where + "\n\n" +
+                   std::string(varasset::LogExcerpt(built)));
+        return false;
+    }
+    return VListAssetJson::FromJson(data);
 }
 
 TrainingStatData* ListTrainingStatDataAsset::GetTrainingStatConfig(std::string_view trainingId) {

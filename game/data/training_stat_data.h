@@ -61,6 +61,11 @@ struct TrainingStatData {
 class ListTrainingStatDataAsset : public varasset::VListAssetJson<TrainingStatData> {
 public:
     using VListAssetJson::VListAssetJson;
+    // A text with a price or an idle income below 0 (a purchase that would
+    // pay, an income that would drain) is refused like one that does not
+    // parse: the "Invalid Json Array format for: " warning naming the value,
+    // false, and the list keeps its earlier entries.
+    bool FromJson(std::string_view data) override;
     // The first entry for that training, or none (no message).
     TrainingStatData* GetTrainingStatConfig(std::string_view trainingId);
 };

@@ -62,6 +62,13 @@ bool TryUpgrade(const TrainingStat& stat, bool& levelUp) {
     const Stat* next = GetStatAtLevel(stat, user->level + 1);
     if (!next && user->times >= stat.upgradeTimes) return false;
     if (!current) return false;
+    // A price below 0 would pay the player for buying (and the lowest int
+    // has no negative): such a step is not for sale.
+    if (current->cost < 0) {
+        engine::LogWarning(fmt::format("Price {0} of {1} {2} at level {3} is below 0; not bought",
+                                       current->cost, stat.trainingId, stat.type, user->level));
+        return false;
+    }
     if (!corelib::ApiSystem::Execute<bool>(UserInfo::CMD_ChangeUserMoney, -current->cost)) return false;
     user->times += 1;
     if (user->times >= stat.upgradeTimes) {

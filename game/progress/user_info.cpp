@@ -75,11 +75,13 @@ int UserInfo::GetIdleMoney() {
             continue;
         TrainingStatData* config = data->GetTrainingStatConfig(entry.trainingId);
         if (!config) continue;  // a training without stat data earns nothing
+        // A level that would take money away adds nothing: idle income
+        // only ever pays.
         for (const auto& stat : entry.lstUserStat)
             if (const TrainingStat* ts = config->GetTrainingStat(stat.type))
-                sum += game::GetIdleMoney(*ts, stat.level);
+                sum += std::max(0, game::GetIdleMoney(*ts, stat.level));
     }
-    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    return static_cast<int>(std::min<long long>(sum, INT_MAX));
 }
 
 int64_t LocalNowTicks() {

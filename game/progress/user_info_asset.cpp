@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
+#include <optional>
 
 #include "corelib/api_system.h"
 #include "corelib/async.h"
@@ -39,29 +41,126 @@ SaveFile& UserInfoAsset::File() {
     return *file_;
 }
 
+namespace {
+
+// Whether a text that reads as JSON is a player record at all: an object
+// naming the money or the mission position. An empty object, or a save whose
+// members all carry other names, reads without an error but would load as a
+// player with nothing (no money, sound off); it is refused like a text that
+// does not parse. Text that does not parse is left to the record's reader,
+// which says why.
+std::optional<std::string> NotARecord(std::string_view text) {
+    auto j = varasset::RecordJson::parse(text, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    if (!j.is_object()) return std::string("not a player record: expected an object");
+    auto named = [&](const char* member) {
+        auto it = j.find(member);
+        return it != j.end() && !it->is_null();
+    };
+    if (!named("money") && !named("missionInfo"))
+        return std::string("not a player record: it has neither money nor missionInfo");
+    return std::nullopt;
+}
+
+}  // namespace
+
 void UserInfoAsset::Load() {
     if (doneLoad) return;
     file_ = std::make_unique<SaveFile>(varasset::Kiv::GetPersistentPath(subPath, fileName, true));
     // The main file, else the backup; a file that does not load is kept
     // aside. Only when nothing loads does the player start afresh (rather
     // than playing on with whatever the asset held and saving that over the
-    // player's file).
-    auto loaded = file_->Load([this](const std::string& text) { return FromJson(text); },
-                              [](const std::string& text) {
-                                  try {
-                                      varasset::RecordFromJson<UserInfo>(text);
-                                      return true;
-                                  } catch (const std::exception&) {
-                                      return false;
-                                  }
-                              });
-    if (loaded.source != SaveFile::Source::None)
+    // player's file). Running out of memory is no verdict on a file: it
+    // stops the load, and nothing is saved in this run (Save).
+    auto loaded = file_->Load(
+        [this](const std::string& text) {
+            if (auto why = NotARecord(text)) {
+                LogInvalidJson(*why, text);
+                return false;
+            }
+            return FromJson(text);
+        },
+        [](const std::string& text) {
+            if (NotARecord(text)) return false;
+            try {
+                varasset::RecordFromJson<UserInfo>(text);
+                return true;
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception&) {
+                return false;
+            }
+        });
+    if (loaded.source != SaveFile::Source::None) {
+        RepairRanges();
         info().session += 1;
-    else
+    } else {
         SetDefault();
+    }
     OnLoad();
     DelaySave();
     doneLoad = true;
+}
+
+namespace {
+
+// Further than any table goes, and small enough that the stage index
+// (mission x 4 + stage - 4) and every step counted on it stay inside an int.
+constexpr int kMaxMission = 1'000'000;
+constexpr int kStagesPerMission = 4;
+constexpr int kMaxStatLevel = 1'000'000;
+constexpr int kMaxStatSteps = 1'000'000;
+constexpr int kTutorialFlags = 511;  // TapTapToRunFaster up to DoneTutorial
+
+// Puts value back to `fixed` when it is outside lo..hi, with a warning
+// naming the file and the member.
+struct RangeRepair {
+    std::string_view file;
+    template <class T>
+    void Reset(T& value, T lo, T hi, T fixed, const std::string& member) const {
+        if (value >= lo && value <= hi) return;
+        engine::LogWarning(
+            fmt::format("{}: {} = {} is outside {} to {}; set to {}", file, member, value, lo, hi, fixed));
+        value = fixed;
+    }
+    template <class T>
+    void Clamp(T& value, T lo, T hi, const std::string& member) const {
+        Reset(value, lo, hi, std::clamp(value, lo, hi), member);
+    }
+};
+
+}  // namespace
+
+void UserInfoAsset::RepairRanges() {
+    UserInfo& u = info();
+    const RangeRepair fix{fileName};
+    fix.Clamp(u.session, 0, INT_MAX - 1, "session");  // room to count this start
+    fix.Clamp(u.nFullAdsShow, 0, INT_MAX, "nFullAdsShow");
+    fix.Clamp(u.nVideoAdsShow, 0, INT_MAX, "nVideoAdsShow");
+    fix.Clamp(u.signOutTime, 0, INT_MAX, "signOutTime");
+    fix.Clamp(u.totalWin, 0, INT_MAX, "totalWin");
+    fix.Clamp(u.totalLose, 0, INT_MAX, "totalLose");
+    fix.Clamp(u.money, 0, INT_MAX, "money");
+    int flags = static_cast<int>(u.scenaristTutorial);
+    fix.Reset(flags, 0, kTutorialFlags, flags & kTutorialFlags, "scenaristTutorial");
+    u.scenaristTutorial = static_cast<ScenaristTutorial>(flags);
+
+    UserMissionInfo& m = u.missionInfo;
+    fix.Reset(m.maxStage, 1, kStagesPerMission, kStagesPerMission, "missionInfo.maxStage");
+    fix.Clamp(m.mission, 1, kMaxMission, "missionInfo.mission");
+    fix.Clamp(m.stage, 1, m.maxStage, "missionInfo.stage");
+    int status = static_cast<int>(m.statusMission);
+    fix.Reset(status, 0, 2, static_cast<int>(EnumMissionStatus::Notification), "missionInfo.statusMission");
+    m.statusMission = static_cast<EnumMissionStatus>(status);
+
+    for (size_t t = 0; t < u.lstUserTrainingStat.size(); ++t) {
+        auto& stats = u.lstUserTrainingStat[t].lstUserStat;
+        for (size_t i = 0; i < stats.size(); ++i) {
+            std::string at = fmt::format("lstUserTrainingStat[{}].lstUserStat[{}].", t, i);
+            fix.Clamp(stats[i].level, 1, kMaxStatLevel, at + "level");
+            fix.Clamp(stats[i].times, 0, kMaxStatSteps, at + "times");
+        }
+    }
 }
 
 void UserInfoAsset::SetDefault() {
@@ -167,6 +266,15 @@ void UserInfoAsset::DelaySave() {
 }
 
 bool UserInfoAsset::Save() {
+    // A load that stopped half-way (an error, memory exhausted) left the
+    // asset with no record of this player: writing it would replace the
+    // player's file, and the next start would make it the backup too.
+    if (!doneLoad) {
+        engine::LogWarning(
+            "Not saving " + File().path().string() +
+            ": the player record did not finish loading in this run; the file is left as it is");
+        return false;
+    }
     std::string error;
     if (File().Save(ToJson(), &error)) {
         if (retryDelay_ > 0) engine::LogInfo("Saved " + File().path().string() + " again");

@@ -10,7 +10,11 @@
 // good file kept as "UserInfo.dat.bak"; a file that does not load is kept
 // aside and the backup is played; a write that fails (full disk, read-only
 // folder) logs a warning, stays pending and is tried again on a later pass.
-// Money never wraps: a sum above the 32-bit maximum stays at the maximum.
+// A file that reads as JSON but is no player record (neither money nor the
+// mission position) does not load either; numbers outside what the record may
+// hold are put back with a warning; a run whose load did not finish never
+// writes the file. Money never wraps: a sum above the 32-bit maximum stays at
+// the maximum.
 #pragma once
 #include <memory>
 #include <string>
@@ -45,7 +49,8 @@ public:
     void OnLoad();
     void DelaySave();
     // Writes the file now; false (with a warning, the save kept pending and
-    // tried again later) when the write fails.
+    // tried again later) when the write fails. Nothing is written in a run
+    // whose load did not finish (false, with a warning).
     bool Save();
     bool ForceSave() { return Save(); }
     void TriggerChange(bool bubble = true) override;
@@ -70,6 +75,10 @@ public:
     std::string SavePath() const;
 
 private:
+    // Puts every number of a loaded record back inside what it may hold
+    // (money and counters never negative, the mission position and the stat
+    // levels within bounds), each fix with a warning naming the member.
+    void RepairRanges();
     void RegisterCommands();
     void ScheduleSave(float delay);
     SaveFile& File();
