@@ -72,8 +72,10 @@ TEST_F(HostileTablesTest, RowsThatPayMoneyBelowZeroAreRefusedAndTheTableKeepsIts
         log_.Clear();
         EXPECT_FALSE(c.load());
         auto warnings = log_.Texts(LogLevel::Warning);
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0].substr(0, std::string(c.warning).size()), c.warning);
+        EXPECT_EQ(warnings.size(), 1u);
+        if (!warnings.empty()) {
+            EXPECT_EQ(warnings[0].substr(0, std::string(c.warning).size()), c.warning);
+        }
         EXPECT_TRUE(c.kept());
     }
 

@@ -201,7 +201,7 @@ TEST_F(SaveHostileTest, NumbersARecordMayNotHoldArePutBackAtLoadNamingTheMember)
     int n = 0;
     for (const auto& c : cases) {
         std::string text = Record(3, 300, c.patch);
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(c.patch.dump());
         fs::path folder = TempFolder() / std::to_string(n++);
         Plant(folder / "Kiv/UserInfo.dat", text);
         Start start(folder);
