@@ -127,7 +127,7 @@ BENCHMARK(BM_FarmMoneyPayout);
 void BM_ChangeUserMoney(benchmark::State& state) {
     World w;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(corelib::ApiSystem::Execute<bool>("changeUserMoney", 7));
+        benchmark::DoNotOptimize(corelib::ApiSystem::Execute(game::UserInfo::CMD_ChangeUserMoney, 7));
         if (w.user.info().money > 1 << 30) w.user.info().money = 1000;
     }
 }

@@ -29,9 +29,9 @@ void FarmMoney::Update() {
     }
     m_timeCooldown = 0;
     if (farmMoneyPercentFill) farmMoneyPercentFill->Value(1.0f);
-    int amount = corelib::ApiSystem::Execute<int>(UserInfo::CMD_GetIdleMoney);
+    int amount = corelib::ApiSystem::Execute(UserInfo::CMD_GetIdleMoney);
     if (IsX2Money() && amount > 0) amount = amount > INT_MAX / 2 ? INT_MAX : amount * 2;
-    corelib::ApiSystem::Execute<bool>(UserInfo::CMD_ChangeUserMoney, amount);
+    corelib::ApiSystem::Execute(UserInfo::CMD_ChangeUserMoney, amount);
 }
 
 void FarmMoney::LateUpdate() {

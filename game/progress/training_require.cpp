@@ -77,8 +77,7 @@ bool GetTrainingRequireProgress(const ListTrainingRequireAsset& table, std::stri
     nDone = nRequired = 0;
     UserInfo& user = CurrentUser();
     int mission = user.missionInfo.mission, stage = user.missionInfo.stage;
-    auto* entry = corelib::ApiSystem::Execute<UserTrainingStat*>(UserInfo::CMD_GetUserTrainingStat,
-                                                                 std::string(trainingId));
+    auto* entry = corelib::ApiSystem::Execute(UserInfo::CMD_GetUserTrainingStat, std::string(trainingId));
     if (!entry) return true;
     auto rows = GetTrainingRequireById(table, trainingId);
     int i = GetTrainingRequireIndex(rows, mission, stage);
@@ -106,8 +105,7 @@ bool CheckMax(const ListTrainingRequireAsset& table, const UserStat& userStat) {
 }
 
 bool CheckMaxTraining(const ListTrainingRequireAsset& table, std::string_view trainingId) {
-    auto* entry = corelib::ApiSystem::Execute<UserTrainingStat*>(UserInfo::CMD_GetUserTrainingStat,
-                                                                 std::string(trainingId));
+    auto* entry = corelib::ApiSystem::Execute(UserInfo::CMD_GetUserTrainingStat, std::string(trainingId));
     if (!entry) return true;
     for (const UserStat& stat : entry->lstUserStat)
         if (!CheckMax(table, stat)) return false;
@@ -115,8 +113,7 @@ bool CheckMaxTraining(const ListTrainingRequireAsset& table, std::string_view tr
 }
 
 bool CheckFullMax(const ListTrainingRequireAsset& table) {
-    auto* list =
-        corelib::ApiSystem::Execute<std::vector<UserTrainingStat>*>(UserInfo::CMD_GetListUserTrainingStat);
+    auto* list = corelib::ApiSystem::Execute(UserInfo::CMD_GetListUserTrainingStat);
     if (!list) return true;
     for (const UserTrainingStat& entry : *list)
         for (const UserStat& stat : entry.lstUserStat)

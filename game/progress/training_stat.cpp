@@ -69,7 +69,7 @@ bool TryUpgrade(const TrainingStat& stat, bool& levelUp) {
                                        current->cost, stat.trainingId, stat.type, user->level));
         return false;
     }
-    if (!corelib::ApiSystem::Execute<bool>(UserInfo::CMD_ChangeUserMoney, -current->cost)) return false;
+    if (!corelib::ApiSystem::Execute(UserInfo::CMD_ChangeUserMoney, -current->cost)) return false;
     user->times += 1;
     if (user->times >= stat.upgradeTimes) {
         levelUp = true;

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "corelib/command.h"
 #include "varasset/vrecord.h"
 
 namespace game {
@@ -96,18 +97,23 @@ struct UserTrainingStat {
 };
 
 struct UserInfo {
-    // Command ids of the record's commands.
-    static constexpr const char* CMD_GetUserMoney = "getUserMoney";
-    static constexpr const char* CMD_ChangeUserMoney = "changeUserMoney";
-    static constexpr const char* CMD_HasComfirmMission = "hasComfirmMission";
-    static constexpr const char* CMD_ConfirmMission = "confirmMission";
-    static constexpr const char* CMD_GetIdleMoney = "getIdleMoney";
-    static constexpr const char* CMD_GetListUserTrainingStat = "getListUserTrainingStat";
-    static constexpr const char* CMD_GetUserTrainingStat = "getUserTrainingStat";
-    static constexpr const char* CMD_GetSoundSetting = "getSoundSetting";
-    static constexpr const char* CMD_GetVibrationSetting = "getVibrationSetting";
-    static constexpr const char* CMD_ToggleSoundSetting = "toggleSoundSetting";
-    static constexpr const char* CMD_ToggleVibrationSetting = "toggleVibrationSetting";
+    // The record's commands, registered once it has loaded (UserInfoAsset).
+    // The list and the entries are pointers into the record: callers read
+    // and change them in place.
+    static constexpr corelib::Command<int()> CMD_GetUserMoney{"getUserMoney"};
+    static constexpr corelib::Command<bool(int)> CMD_ChangeUserMoney{"changeUserMoney"};  // true: applied
+    static constexpr corelib::Command<bool()> CMD_HasComfirmMission{"hasComfirmMission"};
+    static constexpr corelib::Command<bool()> CMD_ConfirmMission{"confirmMission"};  // always true
+    static constexpr corelib::Command<int()> CMD_GetIdleMoney{"getIdleMoney"};
+    static constexpr corelib::Command<std::vector<UserTrainingStat>*()> CMD_GetListUserTrainingStat{
+        "getListUserTrainingStat"};
+    static constexpr corelib::Command<UserTrainingStat*(std::string)> CMD_GetUserTrainingStat{
+        "getUserTrainingStat"};
+    static constexpr corelib::Command<bool()> CMD_GetSoundSetting{"getSoundSetting"};
+    static constexpr corelib::Command<bool()> CMD_GetVibrationSetting{"getVibrationSetting"};
+    static constexpr corelib::Command<bool()> CMD_ToggleSoundSetting{
+        "toggleSoundSetting"};  // the new setting
+    static constexpr corelib::Command<bool()> CMD_ToggleVibrationSetting{"toggleVibrationSetting"};
 
     std::vector<UserTrainingStat> lstUserTrainingStat;  // in the order the trainings were first asked for
     int session = 0;                                    // starts of the game

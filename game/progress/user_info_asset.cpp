@@ -20,7 +20,6 @@
 
 namespace game {
 
-using corelib::ApiArgs;
 using corelib::ApiSystem;
 
 void SetUserProperty(std::string_view name, long long value) {
@@ -189,64 +188,47 @@ void UserInfoAsset::OnLoad() {
 }
 
 void UserInfoAsset::RegisterCommands() {
-    ApiSystem::AddCommand(UserInfo::CMD_GetUserMoney,
-                          [this](const ApiArgs&) { return std::any(info().money); });
-    ApiSystem::AddCommand(UserInfo::CMD_ChangeUserMoney, [this](const ApiArgs& args) {
-        int amount = ApiSystem::Arg<int>(args, 0);
+    ApiSystem::AddCommand(UserInfo::CMD_GetUserMoney, [this] { return info().money; });
+    ApiSystem::AddCommand(UserInfo::CMD_ChangeUserMoney, [this](int amount) {
         UserInfo& u = info();
         if (amount == 0) {
             engine::LogWarning("Change == 0 ???");
-            return std::any(false);
+            return false;
         }
         long long sum = static_cast<long long>(u.money) + amount;
         if (sum < 0) {
             engine::LogWarning(
                 fmt::format("Not enough money: current = {0}, trying to subtract {1}!", u.money, amount));
-            return std::any(false);
+            return false;
         }
         u.money = static_cast<int>(std::min<long long>(sum, INT_MAX));  // saturates, never wraps
         FinishEditValueDirectly();
         DelaySave();
-        return std::any(true);
+        return true;
     });
-    ApiSystem::AddCommand(UserInfo::CMD_HasComfirmMission,
-                          [this](const ApiArgs&) { return std::any(info().missionInfo.confirm); });
-    ApiSystem::AddCommand(UserInfo::CMD_ConfirmMission, [this](const ApiArgs&) {
+    ApiSystem::AddCommand(UserInfo::CMD_HasComfirmMission, [this] { return info().missionInfo.confirm; });
+    ApiSystem::AddCommand(UserInfo::CMD_ConfirmMission, [this] {
         info().missionInfo.confirm = true;
-        return std::any(true);
+        return true;
     });
-    ApiSystem::AddCommand(UserInfo::CMD_GetIdleMoney,
-                          [this](const ApiArgs&) { return std::any(info().GetIdleMoney()); });
-    // The list and the entries travel as pointers into the record: callers
-    // read and change them in place.
+    ApiSystem::AddCommand(UserInfo::CMD_GetIdleMoney, [this] { return info().GetIdleMoney(); });
     ApiSystem::AddCommand(UserInfo::CMD_GetListUserTrainingStat,
-                          [this](const ApiArgs&) { return std::any(&info().lstUserTrainingStat); });
-    ApiSystem::AddCommand(UserInfo::CMD_GetUserTrainingStat, [this](const ApiArgs& args) {
-        if (args.empty()) throw std::out_of_range("missing argument 0");
-        std::string id;
-        if (const auto* s = std::any_cast<std::string>(&args[0]))
-            id = *s;
-        else if (const auto* v = std::any_cast<std::string_view>(&args[0]))
-            id = std::string(*v);
-        else
-            id = std::any_cast<const char*>(args[0]);
-        return std::any(&info().GetUserTraining(id));
-    });
-    ApiSystem::AddCommand(UserInfo::CMD_GetSoundSetting,
-                          [this](const ApiArgs&) { return std::any(info().enableSound); });
-    ApiSystem::AddCommand(UserInfo::CMD_GetVibrationSetting,
-                          [this](const ApiArgs&) { return std::any(info().enableVibration); });
-    ApiSystem::AddCommand(UserInfo::CMD_ToggleSoundSetting, [this](const ApiArgs&) {
+                          [this] { return &info().lstUserTrainingStat; });
+    ApiSystem::AddCommand(UserInfo::CMD_GetUserTrainingStat,
+                          [this](std::string id) { return &info().GetUserTraining(id); });
+    ApiSystem::AddCommand(UserInfo::CMD_GetSoundSetting, [this] { return info().enableSound; });
+    ApiSystem::AddCommand(UserInfo::CMD_GetVibrationSetting, [this] { return info().enableVibration; });
+    ApiSystem::AddCommand(UserInfo::CMD_ToggleSoundSetting, [this] {
         info().enableSound = !info().enableSound;
         FinishEditValueDirectly();
         DelaySave();
-        return std::any(info().enableSound);
+        return info().enableSound;
     });
-    ApiSystem::AddCommand(UserInfo::CMD_ToggleVibrationSetting, [this](const ApiArgs&) {
+    ApiSystem::AddCommand(UserInfo::CMD_ToggleVibrationSetting, [this] {
         info().enableVibration = !info().enableVibration;
         FinishEditValueDirectly();
         DelaySave();
-        return std::any(info().enableVibration);
+        return info().enableVibration;
     });
 }
 

@@ -1,7 +1,5 @@
 #include "services/sound/audio_mixer_controller.h"
 
-#include <any>
-
 #include "corelib/api_system.h"
 #include "engine/core/context.h"
 
@@ -15,10 +13,10 @@ struct LatestMixerController {
     engine::WeakRef<AudioMixerController> one;
 };
 
-corelib::ApiHandler Handler(void (AudioMixerController::*op)()) {
-    return [op](const corelib::ApiArgs&) {
+std::function<bool()> Handler(void (AudioMixerController::*op)()) {
+    return [op] {
         if (auto* c = engine::Context::Current().Get<LatestMixerController>().one.get()) (c->*op)();
-        return std::any(true);
+        return true;
     };
 }
 
@@ -27,12 +25,12 @@ corelib::ApiHandler Handler(void (AudioMixerController::*op)()) {
 void AudioMixerController::Awake() {
     engine::Context::Current().Get<LatestMixerController>().one = this;
     using corelib::ApiSystem;
-    ApiSystem::AddCommand(kEnableBattleMusic, Handler(&AudioMixerController::EnableBattle));
-    ApiSystem::AddCommand(kDisableBattleMusic, Handler(&AudioMixerController::DisableBattle));
-    ApiSystem::AddCommand(kEnableTrainingMusic, Handler(&AudioMixerController::EnableTraining));
-    ApiSystem::AddCommand(kDisableTrainingMusic, Handler(&AudioMixerController::DisableTraining));
-    ApiSystem::AddCommand(kEnableSound, Handler(&AudioMixerController::EnableSound));
-    ApiSystem::AddCommand(kDisableSound, Handler(&AudioMixerController::DisableSound));
+    ApiSystem::AddCommand(CMD_EnableBattleMusic, Handler(&AudioMixerController::EnableBattle));
+    ApiSystem::AddCommand(CMD_DisableBattleMusic, Handler(&AudioMixerController::DisableBattle));
+    ApiSystem::AddCommand(CMD_EnableTrainingMusic, Handler(&AudioMixerController::EnableTraining));
+    ApiSystem::AddCommand(CMD_DisableTrainingMusic, Handler(&AudioMixerController::DisableTraining));
+    ApiSystem::AddCommand(CMD_EnableSound, Handler(&AudioMixerController::EnableSound));
+    ApiSystem::AddCommand(CMD_DisableSound, Handler(&AudioMixerController::DisableSound));
 }
 
 void AudioMixerController::Set(const char* parameter, float decibels) {

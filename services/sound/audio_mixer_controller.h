@@ -4,6 +4,7 @@
 // for the run; they act on the newest live controller, so a game scene that
 // is loaded again keeps its sound switches working.
 #pragma once
+#include "corelib/command.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 
@@ -11,12 +12,13 @@ namespace services {
 
 class AudioMixerController : public engine::Component {
 public:
-    static constexpr const char* kEnableBattleMusic = "EnableBattleMusic";
-    static constexpr const char* kDisableBattleMusic = "DisableBattleMusic";
-    static constexpr const char* kEnableTrainingMusic = "EnableTrainingMusic";
-    static constexpr const char* kDisableTrainingMusic = "DisableTrainingMusic";
-    static constexpr const char* kEnableSound = "EnableSound";
-    static constexpr const char* kDisableSound = "DisableSound";
+    // The sound switches; each answers true.
+    static constexpr corelib::Command<bool()> CMD_EnableBattleMusic{"EnableBattleMusic"};
+    static constexpr corelib::Command<bool()> CMD_DisableBattleMusic{"DisableBattleMusic"};
+    static constexpr corelib::Command<bool()> CMD_EnableTrainingMusic{"EnableTrainingMusic"};
+    static constexpr corelib::Command<bool()> CMD_DisableTrainingMusic{"DisableTrainingMusic"};
+    static constexpr corelib::Command<bool()> CMD_EnableSound{"EnableSound"};
+    static constexpr corelib::Command<bool()> CMD_DisableSound{"DisableSound"};
     static constexpr const char* kVolumeBattle = "VolumeBattle";
     static constexpr const char* kVolumeTraining = "VolumeTraining";
     static constexpr const char* kVolumeMaster = "VolumeMaster";

@@ -154,7 +154,7 @@ std::vector<StageRow> Play(const fs::path& tablesFolder, const fs::path& dataFol
         if (row.stuck) break;
         // The duel is won and its reward paid; the next stage starts.
         if (const game::FightInfo* fight = t.fights.GetFightInfo(mission, stage))
-            corelib::ApiSystem::Execute<bool>("changeUserMoney", fight->moneyReward);
+            corelib::ApiSystem::Execute(game::UserInfo::CMD_ChangeUserMoney, fight->moneyReward);
         u.missionInfo.NextMission();
         user.DelaySave();
     }

@@ -128,7 +128,7 @@ void InitializationControl::ProcessingDoneLoad() {
     auto& ctx = engine::Context::Current();
     ctx.world().LoadScene(1);
     auto& events = ctx.Get<engine::GameEvents>();
-    if (!corelib::ApiSystem::Execute<bool>("hasComfirmMission")) {
+    if (!corelib::ApiSystem::Execute(UserInfo::CMD_HasComfirmMission)) {
         events.Send("GE_Storyline");
         return;
     }
