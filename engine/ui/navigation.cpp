@@ -41,6 +41,8 @@ bool Navigation::LoadText(std::string_view json, std::string_view source) {
     std::map<std::string, Route, std::less<>> routes;
     for (auto& [event, entry] : doc["events"].items()) {
         std::string at = "events/" + event;
+        if (!events_.empty() && std::find(events_.begin(), events_.end(), event) == events_.end())
+            return fail(at, "not a game event");
         if (!entry.is_object()) return fail(at, "expected an object with \"hide\" and \"show\"");
         Route route;
         for (auto& [key, list] : entry.items()) {

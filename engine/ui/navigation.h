@@ -3,7 +3,8 @@
 //   { "events": { "GE_Search": { "hide": ["Mainbase"], "show": ["Search"] }, ... } }
 // Once loaded it listens to the context's game events. Bad content is an
 // error line naming the file and the path inside it, and the graph keeps
-// what it had; a view name with no registered view is reported by
+// what it had; once the game has declared its events (SetGameEvents), an
+// event outside them is bad content. A view name with no registered view is reported by
 // CheckViews, and skipped with a warning when its event comes.
 // One per Context: Get<Navigation>().
 #pragma once
@@ -11,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -23,6 +25,9 @@ public:
     };
 
     ~Navigation();
+
+    // The only event names a graph loaded from now on may route.
+    void SetGameEvents(std::vector<std::string> events) { events_ = std::move(events); }
 
     bool Load(const std::filesystem::path& file);
     bool LoadText(std::string_view json, std::string_view source);
@@ -42,6 +47,7 @@ public:
 private:
     std::map<std::string, Route, std::less<>> routes_;
     std::string source_;
+    std::vector<std::string> events_;  // empty: any name
     int listener_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "game/screens/game_events.h"
 
 namespace varasset {
 class FloatAsset;
@@ -24,9 +25,9 @@ namespace game {
 
 // The game events the loading scene ends with (sent by the start-up).
 struct ViewLoadingEvent {
-    static constexpr std::string_view GEIdlereward = "GE_IdleReward";
-    static constexpr std::string_view GEStoryline = "GE_Storyline";
-    static constexpr std::string_view GEMainbase = "GE_Mainbase";
+    static constexpr std::string_view GEIdlereward = GE::IdleReward;
+    static constexpr std::string_view GEStoryline = GE::Storyline;
+    static constexpr std::string_view GEMainbase = GE::Mainbase;
 };
 
 class ViewLoading : public engine::Component {

@@ -5,11 +5,13 @@
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/ui/navigation.h"
 #include "game/data/data_assets.h"
 #include "game/data/startup/components.h"
 #include "game/data/table_files.h"
 #include "game/progress/progress_assets.h"
 #include "game/screens/components.h"
+#include "game/screens/game_events.h"
 #include "varasset/asset_loader.h"
 
 namespace game {
@@ -32,7 +34,11 @@ bool LoadGameContent(const std::filesystem::path& contentFolder) {
         engine::LogWarning("Some authored tables did not load; the game goes on with what it has");
     // Broken templates are logged and left out; the rest serve the scenes.
     engine::Templates::Current().LoadFolder(contentFolder / "templates");
-    return true;
+    // Without its graph no screen would ever show: a graph that does not
+    // load (an event outside the game's twelve among them) stops the start.
+    auto& navigation = engine::Context::Current().Get<engine::Navigation>();
+    navigation.SetGameEvents({GE::all.begin(), GE::all.end()});
+    return navigation.Load(contentFolder / "ui" / "navigation.json");
 }
 
 }  // namespace game

@@ -10,10 +10,11 @@ namespace game {
 // Once per context, before any content loads.
 void RegisterGameContent();
 
-// content/assets.json, the authored tables of content/tables, then the
-// templates of content/templates. False
-// (with the error logged) when the shared assets do not load; a table that
-// does not load is logged and the game goes on without its rows.
+// content/assets.json, the authored tables of content/tables, the
+// templates of content/templates, then the navigation graph of
+// content/ui/navigation.json, checked against the game's events. False
+// (with the error logged) when the shared assets or the graph do not load; a
+// table that does not load is logged and the game goes on without its rows.
 bool LoadGameContent(const std::filesystem::path& contentFolder);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/data/startup/config_system.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info_asset.h"
+#include "game/screens/view_loading.h"
 #include "services/analytics/analytic_system.h"
 #include "services/analytics/nimbus_system.h"
 #include "services/notifications/easy_local_notification.h"
@@ -129,16 +130,16 @@ void InitializationControl::ProcessingDoneLoad() {
     ctx.world().LoadScene(1);
     auto& events = ctx.Get<engine::GameEvents>();
     if (!corelib::ApiSystem::Execute(UserInfo::CMD_HasComfirmMission)) {
-        events.Send("GE_Storyline");
+        events.Send(ViewLoadingEvent::GEStoryline);
         return;
     }
     int now = AppControl::GetTimeStampHour();
     int signOut = GlobalVA::userInfo()->signOutTime;
     int hoursAway = timeOffReward ? timeOffReward->Value() : 0;
     if (signOut != 0 && now - signOut >= hoursAway)
-        events.Send("GE_IdleReward");
+        events.Send(ViewLoadingEvent::GEIdlereward);
     else
-        events.Send("GE_Mainbase");
+        events.Send(ViewLoadingEvent::GEMainbase);
 }
 
 }  // namespace game

@@ -190,6 +190,7 @@ TEST_F(Navigate, MissingViewsAreReportedUpFrontAndSkippedLater) {
 
 TEST_F(Navigate, BadContentNamesThePathAndKeepsTheGraphItHad) {
     LoadGraph();
+    ctx_.Get<Navigation>().SetGameEvents({"GE_Search", "GE_Mainbase", "GE_MissionBrief"});
     struct Case {
         const char* json;
         const char* error;
@@ -203,6 +204,8 @@ TEST_F(Navigate, BadContentNamesThePathAndKeepsTheGraphItHad) {
         {R"({"events": {"GE_Search": {"show": ["Search", 3]}}})",
          "bad.json: events/GE_Search/show/1: expected a view name"},
         {R"({"events": {"GE_Search": {"shw": []}}})", "bad.json: events/GE_Search/shw: unknown key"},
+        {R"({"events": {"GE_Search": {}, "GE_Shop": {"show": ["Shop"]}}})",
+         "bad.json: events/GE_Shop: not a game event"},
     };
     for (auto& c : cases) {
         log_.Clear();
