@@ -73,13 +73,13 @@ bool GameApp::Start() {
     // work there too) and sound (silent when headless or without a device).
     engine::GraphicsOptions graphics;
     graphics.window = !options_.headless;
-    if (!ctx.Get<engine::Graphics>().Open(graphics)) {
+    if (!engine::Graphics::Current().Open(graphics)) {
         engine::LogError(options_.headless ? "stickduel cannot start: the offscreen renderer did not open"
                                            : "stickduel cannot open a window (is there a display?); "
                                              "run with --headless to play without one");
         return false;
     }
-    ctx.Get<engine::Graphics>().drawOnlyForScreenshots = options_.headless;
+    engine::Graphics::Current().drawOnlyForScreenshots = options_.headless;
     auto& audio = engine::AudioSystem::Current();
     auto backend = options_.headless ? nullptr : engine::MakeSdlAudioBackend();
     if (!options_.headless && !backend) engine::LogWarning("No sound device: the game plays silently");
@@ -98,10 +98,10 @@ bool GameApp::Start() {
     auto& services = engine::services::Current();
     services.remoteConfigUrl = options_.remoteConfigUrl;
     userProperties_ = std::make_unique<AnalyticsUserProperties>();
-    ctx.Get<game::UserPropertyTarget>().sink = userProperties_.get();
+    game::UserPropertyTarget::Current().sink = userProperties_.get();
 
     if (!game::LoadGameContent(ctx.paths().content)) return false;
-    if (!options_.configUrl.empty()) FetchTablesFrom(options_.configUrl, ctx.Get<engine::Assets>());
+    if (!options_.configUrl.empty()) FetchTablesFrom(options_.configUrl, engine::Assets::Current());
 
     corelib::Async::Initialize();
     corelib::Loader::Initialize();
@@ -117,7 +117,7 @@ void GameApp::BeforeFrame(long frame) {
     auto& ctx = engine::Context::Current();
     frameStart_ = ctx.clock().RealSeconds();
     if (!options_.screenshot.empty() && frame == options_.screenshotFrame)
-        ctx.Get<engine::Graphics>().RequestScreenshot(options_.screenshot);
+        engine::Graphics::Current().RequestScreenshot(options_.screenshot);
 }
 
 void GameApp::AfterFrame(long) {

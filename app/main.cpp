@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         ctx.SetClock(std::make_unique<engine::RealClock>());
     }
 
-    ctx.Get<engine::Random>().Seed(options.seed.value_or(std::random_device{}()));
+    engine::Random::Current().Seed(options.seed.value_or(std::random_device{}()));
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -108,14 +108,14 @@ void Async::KillGroup(std::string_view group) {
 }
 
 void Async::Initialize() {
-    if (Instance()) return;
+    if (Current()) return;
     auto& world = engine::CurrentWorld();
     auto& holder = world.CreateObject("~Async");
     world.DontDestroyOnLoad(holder);
     holder.AddComponent<Async>();
 }
 
-Async* Async::Instance() {
+Async* Async::Current() {
     return State().api.get();
 }
 

@@ -61,7 +61,7 @@ public:
     static void Initialize();
     // The scheduler, made on "~zudaz" (kept across scene loads) when there is none.
     static Async& Api();
-    static Async* Instance();
+    static Async* Current();
     // Real time taken at the start of the last pass.
     static double realTime();
     // The call the pass is looking at (none between passes).

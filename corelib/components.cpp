@@ -27,7 +27,7 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
 }
 
 void RegisterComponents() {
-    RegisterComponents(engine::Context::Current().Get<engine::ComponentRegistry>());
+    RegisterComponents(engine::ComponentRegistry::Current());
 }
 
 }  // namespace corelib

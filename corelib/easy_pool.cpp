@@ -31,12 +31,12 @@ engine::SceneObject* Handed(engine::SceneObject* go, std::string_view poolId) {
 
 }  // namespace
 
-EasyPool* EasyPool::instance() {
+EasyPool* EasyPool::Current() {
     return Statics().instance.get();
 }
 
 EasyPool& EasyPool::Initialize() {
-    if (EasyPool* p = instance()) return *p;
+    if (EasyPool* p = Current()) return *p;
     return engine::CurrentWorld().CreateObject("~EasyPool").AddComponent<EasyPool>();
 }
 
@@ -118,7 +118,7 @@ void EasyPool::ReturnToPool(std::string_view poolId, engine::SceneObject& go) {
 }
 
 engine::SceneObject* EasyPool::Get(std::string_view poolId, engine::Transform* parent) {
-    EasyPool* self = instance();
+    EasyPool* self = Current();
     if (!self) {
         engine::LogWarning("Can not Get from EasyPool (instance == null)");
         return nullptr;
@@ -132,12 +132,12 @@ engine::SceneObject* EasyPool::Get(std::string_view poolId, engine::Transform* p
 }
 
 engine::SceneObject* EasyPool::Get(const engine::TemplateId& sample, engine::Transform* parent) {
-    if (EasyPool* self = instance()) self->AddPool(sample);
+    if (EasyPool* self = Current()) self->AddPool(sample);
     return Get(std::string_view(GetId(sample)), parent);
 }
 
 void EasyPool::Return(engine::SceneObject* go) {
-    EasyPool* self = instance();
+    EasyPool* self = Current();
     if (!self) {
         engine::LogWarning("Can not Return to EasyPool (instance == null)");
         return;

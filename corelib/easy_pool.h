@@ -48,7 +48,7 @@ public:
     // Authored: the templates that get a pool at start.
     std::vector<engine::TemplateId> templates;
 
-    static EasyPool* instance();
+    static EasyPool* Current();
     // Makes the pool component on an object "~EasyPool" when there is none.
     static EasyPool& Initialize();
 

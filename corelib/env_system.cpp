@@ -7,7 +7,7 @@
 namespace corelib {
 namespace {
 engine::RenderSettings& Settings() {
-    return engine::Context::Current().Get<engine::RenderSettings>();
+    return engine::RenderSettings::Current();
 }
 }  // namespace
 

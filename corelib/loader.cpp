@@ -269,7 +269,7 @@ void Loader::SetDecoder(DataType kind, Decoder decoder) {
     State().decoders[kind] = std::move(decoder);
 }
 
-Loader* Loader::Instance() {
+Loader* Loader::Current() {
     return State().api.get();
 }
 FileVersionManager* Loader::fvManager() {
@@ -283,7 +283,7 @@ const std::vector<Loader::LDInfoPtr>& Loader::queue() {
 }
 
 void Loader::Initialize() {
-    if (Instance()) return;
+    if (Current()) return;
     engine::CurrentWorld().CreateObject("~Loader").AddComponent<Loader>();
 }
 
@@ -451,7 +451,7 @@ void Loader::ReadFromCache(LDInfo& e) {
         case DataType::Texture:
         case DataType::AudioClip:
             e.lcStatus = LDStatus::Start;
-            e.lcRequest = engine::Context::Current().Get<engine::Http>().Get("file://" + path->string());
+            e.lcRequest = engine::Http::Current().Get("file://" + path->string());
             return;
         case DataType::None:
             break;
@@ -467,7 +467,7 @@ void Loader::StartDownload(LDInfo& e) {
         return;
     }
     e.wbStatus = LDStatus::Start;
-    e.webRequest = engine::Context::Current().Get<engine::Http>().Get(e.url);
+    e.webRequest = engine::Http::Current().Get(e.url);
 }
 
 void Loader::UpdateEntry(LDInfo& e) {

@@ -159,7 +159,7 @@ public:
     // same non-null key before then keeps the first.
     static void CallNextFrame(std::function<void()> callback, const void* key = nullptr);
     static void Initialize();
-    static Loader* Instance();
+    static Loader* Current();
     static FileVersionManager* fvManager();
     static const std::vector<LDGroupPtr>& allGroups();
     static const std::vector<LDInfoPtr>& queue();

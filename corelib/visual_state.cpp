@@ -88,7 +88,6 @@ VSValue FromNumber(VSType t, double n) {
     }
 }
 
-
 void Step(std::vector<AmountData>& amounts, float d) {
     int down = 0;
     for (auto& a : amounts) down += a.type == AmountTweenType::Down;
@@ -474,7 +473,7 @@ void VisualState::Refresh() {
 void VisualState::ApplyNow() {
     if (isTweening) {
         isTweening = false;
-        VisualStateHelper::Instance().Remove(*this);
+        VisualStateHelper::Current().Remove(*this);
     }
     amounts.assign(static_cast<size_t>(nStates()), {});
     if (_state >= 0 && _state < nStates()) amounts[_state] = {1, AmountTweenType::Idle};
@@ -512,7 +511,7 @@ void VisualState::StartAnimated() {
     changeFrame_ = engine::GameTime().frameCount;
     if (!isTweening) {
         isTweening = true;
-        VisualStateHelper::Instance().Add(*this);
+        VisualStateHelper::Current().Add(*this);
     }
 }
 
@@ -589,7 +588,7 @@ void VisualState::OnUpdate() {
 
     if (!finished) return;
     isTweening = false;
-    VisualStateHelper::Instance().Remove(*this);
+    VisualStateHelper::Current().Remove(*this);
     if (loopType == LoopType::Restart) {
         int target = _state;
         SetState(oldState, true);
@@ -707,7 +706,7 @@ void VisualState::Declare(engine::ComponentType<VisualState>& t) {
 
 // ---- The helper
 
-VisualStateHelper& VisualStateHelper::Instance() {
+VisualStateHelper& VisualStateHelper::Current() {
     auto& slot = engine::Context::Current().Get<HelperSlot>();
     if (auto* h = slot.helper.get(); h && !h->gameObject().destroyed()) return *h;
     auto& world = engine::CurrentWorld();

@@ -202,7 +202,7 @@ private:
 // object "@VSHelper" made on first use and kept across scene loads.
 class VisualStateHelper : public engine::Component {
 public:
-    static VisualStateHelper& Instance();
+    static VisualStateHelper& Current();
     void Add(VisualState& state);
     void Remove(VisualState& state);
     void Update() override;

@@ -87,7 +87,7 @@ BENCHMARK(BM_BareSdlFrame);
 
 void BM_UiFrame(benchmark::State& state) {
     engine::Context ctx;
-    auto& graphics = ctx.Get<engine::Graphics>();
+    auto& graphics = engine::Graphics::Current();
     if (!graphics.Open()) {
         state.SkipWithError("no offscreen renderer");
         return;

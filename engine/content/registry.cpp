@@ -1,6 +1,16 @@
 #include "engine/content/registry.h"
 
+#include "engine/core/context.h"
+
 namespace engine {
+
+ComponentRegistry& ComponentRegistry::Current() {
+    return Context::Current().Get<ComponentRegistry>();
+}
+
+ContentChecks& ContentChecks::Current() {
+    return Context::Current().Get<ContentChecks>();
+}
 
 const char* FieldKindName(FieldKind kind) {
     switch (kind) {

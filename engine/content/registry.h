@@ -69,7 +69,9 @@ public:
     // Lists and records, for Custom() fields that hold them (element tables,
     // recorded property lists): each part reads and fails like a field of its
     // own, at its own JSON path.
-    virtual std::vector<std::unique_ptr<FieldValue>> Items() { throw std::logic_error("lists are not read here"); }
+    virtual std::vector<std::unique_ptr<FieldValue>> Items() {
+        throw std::logic_error("lists are not read here");
+    }
     virtual std::vector<std::string> Keys() { throw std::logic_error("records are not read here"); }
     // A record's member; a null value when the record has no such key.
     virtual std::unique_ptr<FieldValue> Member(const std::string& key) {
@@ -235,6 +237,8 @@ struct ComponentInfo {
 
 class ComponentRegistry {
 public:
+    static ComponentRegistry& Current();
+
     // Registers T under `name` with the fields of T::Declare (when it has
     // one). Adding the same type under the same name again does nothing; a
     // name taken by another type, or a type under two names, is a
@@ -275,6 +279,8 @@ private:
 
 // Checks the loader runs for names other pieces own; each is optional.
 struct ContentChecks {
+    static ContentChecks& Current();
+
     // When set, a template id that does not exist is a content error at load.
     std::function<bool(std::string_view)> templateExists;
 };

@@ -73,7 +73,7 @@ std::string Templates::Add(const nlohmann::json& file, const std::string& fileNa
 void Templates::InstallCheck() {
     if (checkInstalled_) return;
     checkInstalled_ = true;
-    Context::Current().Get<ContentChecks>().templateExists = [this](std::string_view id) { return Has(id); };
+    ContentChecks::Current().templateExists = [this](std::string_view id) { return Has(id); };
 }
 
 void Templates::Check(const std::string& id) const {
@@ -145,7 +145,7 @@ void BindReference(FieldValue& v, std::function<std::string(Object*)> bind) {
         return;
     }
     std::string type = text.substr(colon + 1);
-    const ComponentInfo* info = Context::Current().Get<ComponentRegistry>().Find(type);
+    const ComponentInfo* info = ComponentRegistry::Current().Find(type);
     if (!info) v.Fail("unknown component type '" + type + "' in reference '" + text + "'");
     v.PathTo(text.substr(0, colon), [bind, info](SceneObject& o) -> std::string {
         for (Component* c : o.GetComponents<Component>())

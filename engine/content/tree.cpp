@@ -39,9 +39,9 @@ public:
     Builder(const ContentSource& source, World& world)
         : source_(source),
           world_(world),
-          registry_(Context::Current().Get<ComponentRegistry>()),
-          assets_(Context::Current().Get<Assets>()),
-          checks_(Context::Current().Get<ContentChecks>()) {}
+          registry_(ComponentRegistry::Current()),
+          assets_(Assets::Current()),
+          checks_(ContentChecks::Current()) {}
 
     [[noreturn]] void Fail(const std::string& pointer, const std::string& why) const {
         throw ContentError(source_.file, pointer, why);

@@ -1,6 +1,12 @@
 #include "engine/core/assets.h"
 
+#include "engine/core/context.h"
+
 namespace engine {
+
+Assets& Assets::Current() {
+    return Context::Current().Get<Assets>();
+}
 
 bool Assets::Add(std::unique_ptr<Object> object) {
     if (!object || byName_.count(object->name())) return false;

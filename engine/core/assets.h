@@ -1,7 +1,7 @@
 // The named shared objects of a run: every variable asset and event asset
 // declared in content/assets.json (and any other authored object the scenes
 // bind by name) lives here for the whole run, one instance per name.
-// Reached through Context::Current().Get<engine::Assets>().
+// Reached through engine::Assets::Current().
 #pragma once
 #include <memory>
 #include <string>
@@ -15,6 +15,8 @@ namespace engine {
 
 class Assets {
 public:
+    static Assets& Current();
+
     // Takes ownership; a second object under a taken name is refused (false).
     bool Add(std::unique_ptr<Object> object);
     Object* Find(std::string_view name) const;

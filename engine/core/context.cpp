@@ -2,9 +2,19 @@
 
 #include <stdexcept>
 
+#include "engine/core/random.h"
+#include "engine/core/render_settings.h"
 #include "engine/core/world.h"
 
 namespace engine {
+
+Random& Random::Current() {
+    return Context::Current().Get<Random>();
+}
+
+RenderSettings& RenderSettings::Current() {
+    return Context::Current().Get<RenderSettings>();
+}
 namespace {
 Context* g_current = nullptr;
 }
@@ -27,8 +37,12 @@ Context& Context::Current() {
     return *g_current;
 }
 
-bool Context::HasCurrent() { return g_current != nullptr; }
+bool Context::HasCurrent() {
+    return g_current != nullptr;
+}
 
-World& CurrentWorld() { return Context::Current().world(); }
+World& CurrentWorld() {
+    return Context::Current().world();
+}
 
 }  // namespace engine

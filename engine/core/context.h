@@ -3,6 +3,20 @@
 // and a slot per type for the registries and singletons of the layers above
 // (the command table, the global registry, the scheduler...). Each test makes
 // a fresh Context; making one makes it current until it is destroyed.
+//
+// One way to reach a service or singleton:
+// - Context::Current() is the context itself: log(), clock(), time(),
+//   world(), paths() (GameTime() and CurrentWorld() for short).
+// - Anything else is X::Current(), a static accessor that reads the current
+//   context: a reference for what the context holds (made on first use:
+//   Assets, GameEvents, AudioSystem...), a pointer for a singleton component
+//   (none until its object has woken: Loader, EasySound, AppControl...). The
+//   platform services are engine::services::Current().
+// - The game's published accessors keep their own names: GlobalVA::instance()
+//   and the registry's other accessors, Async::Api(), ApiSystem's statics.
+// - Get<T>() writes those accessors and holds state private to one file;
+//   Find<T>() serves teardown, where the service may already be gone. A test
+//   may use Get<T>() on the context it made.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -73,7 +87,9 @@ private:
 };
 
 // Shorthands for the current context's pieces.
-inline Time& GameTime() { return Context::Current().time(); }
+inline Time& GameTime() {
+    return Context::Current().time();
+}
 World& CurrentWorld();
 
 }  // namespace engine

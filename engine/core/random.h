@@ -1,5 +1,5 @@
 // The game's random numbers: one generator per context
-// (Context::Current().Get<engine::Random>()), seeded by the app from --seed,
+// (engine::Random::Current()), seeded by the app from --seed,
 // so a run (a bot game, a bug report) can be played again exactly.
 #pragma once
 #include <cstdint>
@@ -9,6 +9,8 @@ namespace engine {
 
 class Random {
 public:
+    static Random& Current();
+
     void Seed(uint32_t seed) { engine_.seed(seed); }
     // In [0, 1).
     float Value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine_); }

@@ -1,6 +1,6 @@
 // The scene's environment look that the renderer reads every frame: fog,
 // ambient light and the sky material. One per context
-// (Context::Current().Get<engine::RenderSettings>()); modes change it by
+// (engine::RenderSettings::Current()); modes change it by
 // writing their EnvSystem snapshot when they are shown.
 #pragma once
 #include <glm/vec4.hpp>
@@ -12,6 +12,8 @@ enum FogMode : int { FogLinear = 0, FogExponential = 1, FogExponentialSquared = 
 enum AmbientMode : int { AmbientSkybox = 0, AmbientGradient = 1, AmbientFlat = 2 };
 
 struct RenderSettings {
+    static RenderSettings& Current();
+
     bool fog = false;
     glm::vec4 fogColor{0.5f, 0.5f, 0.5f, 1.0f};
     float fogDensity = 0.01f;

@@ -10,6 +10,10 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+Http& Http::Current() {
+    return Context::Current().Get<Http>();
+}
 namespace {
 
 CURLM* Multi(void* p) {

@@ -6,7 +6,7 @@
 // HTTP status of 400 or more is an error. "file://" URLs are read the same way
 // (the loader reads cached images and sounds through them).
 //
-// The Http service is one per engine Context (Context::Current().Get<Http>()).
+// The Http service is one per engine Context (Http::Current()).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +68,8 @@ private:
 
 class Http {
 public:
+    static Http& Current();
+
     // Hooks its poll into the current world's input phase.
     Http();
     ~Http();

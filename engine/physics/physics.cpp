@@ -31,7 +31,7 @@ public:
 
     void Step() {
         float dt = Context::Current().time().deltaTime;
-        glm::vec3 g = Context::Current().Get<PhysicsSettings>().gravity;
+        glm::vec3 g = PhysicsSettings::Current().gravity;
         for (size_t i = 0; i < bodies.size(); ++i)
             if (Rigidbody* b = bodies[i].get(); Live(b)) b->Step(dt, g);
         std::erase_if(bodies, [](auto& w) { return !w; });

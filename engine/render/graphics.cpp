@@ -10,6 +10,10 @@
 #include "engine/render/sdl_renderer.h"
 
 namespace engine {
+
+Graphics& Graphics::Current() {
+    return Context::Current().Get<Graphics>();
+}
 namespace {
 
 template <class F>
@@ -43,7 +47,7 @@ bool Graphics::Open(const GraphicsOptions& options) {
     Open(std::unique_ptr<Renderer>(std::move(r)));
     if (raw->windowed()) {
         World* world = &Context::Current().world();
-        Context::Current().Get<Input>().SetPump([raw, world](Input& in) { raw->PumpEvents(in, *world); });
+        Input::Current().SetPump([raw, world](Input& in) { raw->PumpEvents(in, *world); });
     }
     return true;
 }

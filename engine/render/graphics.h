@@ -1,4 +1,4 @@
-// The presentation service of a run (one per Context: Get<Graphics>()). Open
+// The presentation service of a run (one per Context: Graphics::Current()). Open
 // picks the backend (a window, or offscreen for headless runs and tests) and
 // hooks the render step into the frame loop's render phase: clear, every
 // enabled camera in rising depth drawing the 3D world painter-style
@@ -24,6 +24,8 @@ struct GraphicsOptions {
 
 class Graphics {
 public:
+    static Graphics& Current();
+
     Graphics();
     ~Graphics();
 

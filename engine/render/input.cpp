@@ -7,6 +7,10 @@
 
 namespace engine {
 
+Input& Input::Current() {
+    return Context::Current().Get<Input>();
+}
+
 Input::Input() {
     // The world dies before the context's slots, so the step never outlives this object.
     Context::Current().world().AddSystem(Phase::Input, [this] { Frame(); });

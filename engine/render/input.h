@@ -21,6 +21,8 @@ struct Tap {
 
 class Input {
 public:
+    static Input& Current();
+
     // Installs its input-phase step in the current context's world.
     Input();
 

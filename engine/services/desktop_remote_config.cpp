@@ -35,10 +35,10 @@ void DesktopRemoteConfig::Fetch(double, std::function<void(TaskResult)> done) {
         auto earlier = std::exchange(pending_, nullptr);
         earlier(TaskResult::Canceled);
     }
-    HttpSettings s = Context::Current().Get<Http>().settings();
+    HttpSettings s = Http::Current().settings();
     s.totalTimeout = timeout_;
     s.connectTimeout = std::min(s.connectTimeout, timeout_);
-    request_ = Context::Current().Get<Http>().Get(url_, s);
+    request_ = Http::Current().Get(url_, s);
     lastStatus_ = FetchStatus::Pending;
     pending_ = std::move(done);
     Poll();  // a refused URL ends at once

@@ -6,11 +6,11 @@
 namespace engine {
 
 void Canvas::Awake() {
-    Context::Current().Get<UiSystem>();
+    UiSystem::Current();
 }
 
 void Canvas::ForceUpdateCanvases() {
-    Context::Current().Get<UiSystem>().Layout();
+    UiSystem::Current().Layout();
 }
 
 }  // namespace engine

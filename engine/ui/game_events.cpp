@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
 namespace engine {
+
+GameEvents& GameEvents::Current() {
+    return Context::Current().Get<GameEvents>();
+}
 
 void GameEvents::Send(std::string_view name) {
     LogInfo("Game event: " + std::string(name));

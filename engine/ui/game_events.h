@@ -1,6 +1,6 @@
 // Game events: named moments ("GE_Mainbase", "GE_Search", ...) sent by
 // string and heard by every listener, the navigation graph among them. One
-// hub per Context: Get<GameEvents>(). Every event sent is logged as an
+// hub per Context: GameEvents::Current(). Every event sent is logged as an
 // information line "Game event: NAME". Delivery walks a copy of the listener
 // list taken when it starts (a listener removed or added meanwhile is still,
 // or not yet, called), skips listeners whose receiver object is gone, and reaches
@@ -23,6 +23,8 @@ struct GameEvent {
 
 class GameEvents {
 public:
+    static GameEvents& Current();
+
     // The event may be absent; handlers check.
     using Handler = std::function<void(const GameEvent*)>;
 

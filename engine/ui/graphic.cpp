@@ -46,7 +46,7 @@ void Append(Mesh2D& into, const Mesh2D& from) {
 }  // namespace
 
 void Graphic::Awake() {
-    Context::Current().Get<UiSystem>();
+    UiSystem::Current();
 }
 
 Mesh2D Image::BuildMesh(const RectF& local, Color c) const {
@@ -106,7 +106,7 @@ void Image::Draw(Renderer& r, const RectF& local, const shapes::Affine2& toPixel
     if (!sprite.empty() && sprite != loaded_) {
         loaded_ = sprite;
         auto path = sprite.is_absolute() ? sprite : Context::Current().paths().content / sprite;
-        texture_ = Context::Current().Get<Graphics>().LoadTexture(path);
+        texture_ = Graphics::Current().LoadTexture(path);
     }
     Color c = DrawColor(alpha);
     if (c.a <= 0) return;

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+Navigation& Navigation::Current() {
+    return Context::Current().Get<Navigation>();
+}
+
 Navigation::~Navigation() {
     if (listener_ && Context::HasCurrent())
         if (auto* events = Context::Current().Find<GameEvents>()) events->Unlisten(listener_);
@@ -60,7 +64,7 @@ bool Navigation::LoadText(std::string_view json, std::string_view source) {
     routes_ = std::move(routes);
     source_ = std::string(source);
     if (!listener_)
-        listener_ = Context::Current().Get<GameEvents>().Listen([this](const GameEvent* e) {
+        listener_ = GameEvents::Current().Listen([this](const GameEvent* e) {
             if (e) Apply(e->name);
         });
     return true;
@@ -72,7 +76,7 @@ const Navigation::Route* Navigation::Find(std::string_view event) const {
 }
 
 std::vector<std::string> Navigation::CheckViews() const {
-    auto& views = Context::Current().Get<Views>();
+    auto& views = Views::Current();
     std::vector<std::string> missing;
     for (auto& [event, route] : routes_)
         for (auto* list : {&route.hide, &route.show})
@@ -98,7 +102,7 @@ void Navigation::Apply(std::string_view event) {
     const Route* route = Find(event);
     if (!route) return;
     Route copy = *route;  // a view callback may load another graph
-    auto& views = Context::Current().Get<Views>();
+    auto& views = Views::Current();
     auto each = [&](const std::vector<std::string>& names, bool show) {
         for (auto& name : names) {
             View* v = views.Find(name);

@@ -6,7 +6,7 @@
 // what it had; once the game has declared its events (SetGameEvents), an
 // event outside them is bad content. A view name with no registered view is reported by
 // CheckViews, and skipped with a warning when its event comes.
-// One per Context: Get<Navigation>().
+// One per Context: Navigation::Current().
 #pragma once
 #include <filesystem>
 #include <map>
@@ -19,6 +19,8 @@ namespace engine {
 
 class Navigation {
 public:
+    static Navigation& Current();
+
     struct Route {
         std::vector<std::string> hide;
         std::vector<std::string> show;

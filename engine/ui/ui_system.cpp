@@ -14,6 +14,10 @@
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+
+UiSystem& UiSystem::Current() {
+    return Context::Current().Get<UiSystem>();
+}
 namespace {
 
 bool HasEnabledRaycaster(const Canvas* canvas) {
@@ -64,9 +68,8 @@ void RegisterAnimProperties() {
 }  // namespace
 
 UiSystem::UiSystem() {
-    auto& ctx = Context::Current();
-    inputHandler_ = ctx.Get<Input>().AddHandler([this](const Tap& t) { HandleTap(t); });
-    layer_ = ctx.Get<Graphics>().AddLayer(100, [this](Renderer& r) { Draw(r); });
+    inputHandler_ = Input::Current().AddHandler([this](const Tap& t) { HandleTap(t); });
+    layer_ = Graphics::Current().AddLayer(100, [this](Renderer& r) { Draw(r); });
     RegisterAnimProperties();
 }
 

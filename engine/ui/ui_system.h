@@ -1,4 +1,4 @@
-// The UI of a run (one per Context: Get<UiSystem>(), made by the first
+// The UI of a run (one per Context: UiSystem::Current(), made by the first
 // canvas): lays every canvas out in the 540x960 screen space, draws the
 // canvases as a layer over the 3D world, and routes taps to the topmost
 // graphic that takes them: by canvas order (sortingOrder, then scene order),
@@ -22,6 +22,8 @@ struct Tap;
 
 class UiSystem {
 public:
+    static UiSystem& Current();
+
     UiSystem();
     ~UiSystem();
 

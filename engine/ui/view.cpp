@@ -9,6 +9,10 @@
 
 namespace engine {
 
+Views& Views::Current() {
+    return Context::Current().Get<Views>();
+}
+
 Canvas& View::canvas() {
     if (auto* c = gameObject().GetComponent<Canvas>()) return *c;
     return gameObject().AddComponent<Canvas>();
@@ -21,7 +25,7 @@ CanvasGroup& View::group() {
 
 void View::Awake() {
     registered_ = viewName.empty() ? gameObject().name() : viewName;
-    Context::Current().Get<Views>().Register(*this, registered_);
+    Views::Current().Register(*this, registered_);
     progress_ = startShown ? 1.0f : 0.0f;
     state_ = startShown ? ViewState::Shown : ViewState::Hidden;
     canvas().SetEnabled(startShown);

@@ -76,6 +76,8 @@ private:
 
 class Views {
 public:
+    static Views& Current();
+
     bool Register(View& view, const std::string& name);
     void Unregister(View& view);
     View* Find(std::string_view name) const;

@@ -34,7 +34,7 @@ Button& EventButton(SceneObject& parent, const char* name, glm::vec2 anchor, glm
     auto& o = Shape(parent, name, anchor, position, size, face, ImageShape::RoundedRectangle).gameObject();
     Label(o, "label", {0, 0}, size, label, static_cast<int>(size.y * 0.4f), kInk);
     auto& b = o.AddComponent<Button>();
-    b.onClick.AddListener([event] { Context::Current().Get<GameEvents>().Send(event); });
+    b.onClick.AddListener([event] { GameEvents::Current().Send(event); });
     return b;
 }
 
@@ -95,8 +95,7 @@ public:
         }
         waited_ += GameTime().unscaledDeltaTime;
         spinner->fillAmount = waited_ / 2.5f;
-        if (waited_ >= 2.5f && view->state() == ViewState::Shown)
-            Context::Current().Get<GameEvents>().Send("GE_Mainbase");
+        if (waited_ >= 2.5f && view->state() == ViewState::Shown) GameEvents::Current().Send("GE_Mainbase");
     }
 
 private:
@@ -124,8 +123,8 @@ int main(int argc, char** argv) {
             BuildMainbase();
             BuildMissionBrief();
             BuildSearch();
-            ctx.Get<Navigation>().LoadText(kGraph, "screen_flow");
-            ctx.Get<Navigation>().CheckViews();
+            Navigation::Current().LoadText(kGraph, "screen_flow");
+            Navigation::Current().CheckViews();
             if (run.headless) {
                 auto& tap = ctx.world().CreateObject("script").AddComponent<ScriptedTaps>();
                 tap.at = {270, 375};  // MISSIONS

@@ -50,13 +50,13 @@ inline int RunExample(int argc, char** argv, const std::string& title,
     engine::GraphicsOptions options;
     options.window = !run.headless;
     options.title = title;
-    if (!ctx.Get<engine::Graphics>().Open(options)) return 1;
+    if (!engine::Graphics::Current().Open(options)) return 1;
     build(ctx, run);
 
     auto& world = ctx.world();
     for (int i = 0; run.frames == 0 || i < run.frames; ++i) {
         if (!run.screenshot.empty() && i == run.frames - 1)
-            ctx.Get<engine::Graphics>().RequestScreenshot(run.screenshot);
+            engine::Graphics::Current().RequestScreenshot(run.screenshot);
         world.Frame();
         if (world.quitRequested()) break;
     }

@@ -123,7 +123,7 @@ public:
 
     void Update() override {
         long f = engine::GameTime().frameCount;
-        auto& input = engine::Context::Current().Get<engine::Input>();
+        auto& input = engine::Input::Current();
         for (long down : downFrames) {
             if (f == down) input.Inject({engine::TapPhase::Down, at});
             if (f == down + holdFrames) input.Inject({engine::TapPhase::Up, at});

@@ -20,11 +20,14 @@
 
 namespace game {
 
+UserPropertyTarget& UserPropertyTarget::Current() {
+    return engine::Context::Current().Get<UserPropertyTarget>();
+}
+
 using corelib::ApiSystem;
 
 void SetUserProperty(std::string_view name, long long value) {
-    if (auto* sink = engine::Context::Current().Get<UserPropertyTarget>().sink)
-        sink->SetUserProperty(name, std::to_string(value));
+    if (auto* sink = UserPropertyTarget::Current().sink) sink->SetUserProperty(name, std::to_string(value));
 }
 
 UserInfoAsset::UserInfoAsset() = default;

@@ -13,8 +13,10 @@ public:
     virtual void SetUserProperty(std::string_view name, std::string_view value) = 0;
 };
 
-// Per context: engine::Context::Current().Get<UserPropertyTarget>().sink.
+// Per context: UserPropertyTarget::Current().sink.
 struct UserPropertyTarget {
+    static UserPropertyTarget& Current();
+
     IUserPropertySink* sink = nullptr;
 };
 

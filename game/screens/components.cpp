@@ -11,7 +11,7 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
 }
 
 void RegisterScreenComponents() {
-    RegisterScreenComponents(engine::Context::Current().Get<engine::ComponentRegistry>());
+    RegisterScreenComponents(engine::ComponentRegistry::Current());
 }
 
 }  // namespace game

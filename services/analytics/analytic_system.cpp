@@ -37,12 +37,12 @@ std::string AnalyticValue::Text() const {
     return std::visit(text, v_);
 }
 
-AnalyticSystem* AnalyticSystem::Instance() {
+AnalyticSystem* AnalyticSystem::Current() {
     return State().api.get();
 }
 
 void AnalyticSystem::Initialize() {
-    if (Instance()) return;
+    if (Current()) return;
     engine::CurrentWorld().CreateObject("~AnalyticSystem").AddComponent<AnalyticSystem>();
 }
 
@@ -65,7 +65,7 @@ void AnalyticSystem::OnDestroy() {
 
 void AnalyticSystem::LogEvent(const std::string& eventName,
                               std::initializer_list<AnalyticValue> keyValuePairs) {
-    AnalyticSystem* api = Instance();
+    AnalyticSystem* api = Current();
     if (!api) {
         engine::LogWarning("AnalyticSystem not found!");
         return;

@@ -53,7 +53,7 @@ public:
         LogEvent(eventName, {AnalyticValue(std::forward<Args>(keyValuePairs))...});
     }
     static void Initialize();
-    static AnalyticSystem* Instance();
+    static AnalyticSystem* Current();
 
     void Awake() override;
     void OnDestroy() override;

@@ -35,12 +35,12 @@ bool NimbusSystem::isReady() {
 engine::services::IAnalytics* NimbusSystem::app() {
     return State().app;
 }
-NimbusSystem* NimbusSystem::Instance() {
+NimbusSystem* NimbusSystem::Current() {
     return State().api.get();
 }
 
 void NimbusSystem::Initialize() {
-    if (Instance()) return;
+    if (Current()) return;
     engine::CurrentWorld().CreateObject("~NimbusSystem").AddComponent<NimbusSystem>();
 }
 

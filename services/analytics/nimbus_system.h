@@ -27,7 +27,7 @@ public:
     // dependencies were found, none before or without them.
     static engine::services::IAnalytics* app();
     static void Initialize();
-    static NimbusSystem* Instance();
+    static NimbusSystem* Current();
 
     void Awake() override;
     void OnDestroy() override;

@@ -34,7 +34,7 @@ engine::AudioClip* FindIn(const std::vector<engine::WeakRef<corelib::SoundCollec
 
 }  // namespace
 
-EasySound* EasySound::instance() {
+EasySound* EasySound::Current() {
     return Slot().one.get();
 }
 
@@ -97,7 +97,7 @@ engine::AudioSource* EasySound::GetMusicControl(std::string_view name, bool auto
 
 engine::AudioSource* EasySound::SetMusic(std::string_view name, float volume, bool isLoop,
                                          engine::AudioMixerGroup* mixerGroup) {
-    EasySound* self = instance();
+    EasySound* self = Current();
     if (!self) return nullptr;
     engine::AudioClip* clip = self->GetMusic(name);
     if (!clip) return nullptr;
@@ -112,7 +112,7 @@ engine::AudioSource* EasySound::SetMusic(std::string_view name, float volume, bo
 }
 
 bool EasySound::PlayMusic(std::string_view name) {
-    EasySound* self = instance();
+    EasySound* self = Current();
     if (!self) return false;
     if (!self->GetMusic(name)) {
         engine::LogWarning("EasySound: not found clip: " + std::string(name));
@@ -133,7 +133,7 @@ bool EasySound::PlayMusic(std::string_view name) {
 
 namespace {
 bool PauseOrStop(std::string_view name, bool remove, bool stop) {
-    EasySound* self = EasySound::instance();
+    EasySound* self = EasySound::Current();
     if (!self) return false;
     engine::AudioSource* source = self->GetMusicControl(name, false);
     if (!source) return false;
@@ -171,12 +171,12 @@ void EasySound::SetVolumeWithBlendEff(std::string_view name, float volume, float
 }
 
 engine::AudioSource* EasySound::GetMusicControl(std::string_view name) {
-    EasySound* self = instance();
+    EasySound* self = Current();
     return self ? self->GetMusicControl(name, false) : nullptr;
 }
 
 bool EasySound::PlaySound(std::string_view name, bool is2DSound, engine::AudioMixerGroup* mixerGroup) {
-    EasySound* self = instance();
+    EasySound* self = Current();
     if (!self) return false;
     engine::AudioClip* clip = self->GetSound(name);
     if (!clip) {
@@ -207,7 +207,7 @@ void EasySound::PlayRandomSound(corelib::StringCollector& lstSoundName, int& exc
 }
 
 engine::AudioClip* EasySound::GetSoundClip(std::string_view name) {
-    EasySound* self = instance();
+    EasySound* self = Current();
     return self ? self->GetSound(name) : nullptr;
 }
 

@@ -25,7 +25,7 @@ public:
     std::vector<engine::WeakRef<engine::AudioSource>> poolMBG;
     engine::AudioMixerGroup* masterGroup = nullptr;
 
-    static EasySound* instance();
+    static EasySound* Current();
 
     static engine::AudioSource* SetMusic(std::string_view name, float volume, bool isLoop,
                                          engine::AudioMixerGroup* mixerGroup = nullptr);

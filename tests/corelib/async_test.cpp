@@ -237,7 +237,7 @@ TEST_F(AsyncTest, PendingCallsOutliveADestroyedScheduler) {
     Async::Call(Mark("pending"), 1);
     world().Destroy(*world().Find("~zudaz"));
     frame();
-    EXPECT_EQ(Async::Instance(), nullptr);
+    EXPECT_EQ(Async::Current(), nullptr);
     Async::Call(Mark("new"));  // makes a fresh scheduler, which takes the queue over
     tick(1.5);
     EXPECT_EQ(runs, (std::vector<std::string>{"new", "pending"}));
@@ -248,7 +248,7 @@ TEST_F(AsyncTest, InitializeMakesTheSchedulerWhenThereIsNone) {
     Async::Initialize();
     auto* holder = fresh.world().Find("~Async");
     ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(holder->GetComponent<Async>(), Async::Instance());
+    EXPECT_EQ(holder->GetComponent<Async>(), Async::Current());
     EXPECT_EQ(fresh.world().Find("~zudaz"), nullptr);
 }
 

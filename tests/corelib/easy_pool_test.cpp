@@ -113,9 +113,9 @@ TEST_F(EasyPoolTest, TheAuthoredPoolsComeFirstAndASecondPoolComponentRemovesItse
     host.SetActive(false);
     auto& first = host.AddComponent<EasyPool>();
     first.templates = {kCoin};
-    EXPECT_EQ(EasyPool::instance(), nullptr) << "not before it wakes";
+    EXPECT_EQ(EasyPool::Current(), nullptr) << "not before it wakes";
     host.SetActive(true);
-    EXPECT_EQ(EasyPool::instance(), &first);
+    EXPECT_EQ(EasyPool::Current(), &first);
     ASSERT_NE(first.GetPool("Fx - Coin"), nullptr);
     EXPECT_EQ(first.GetQueue("Fx - Coin")->size(), 0u);
     first.AddObject("Fx - Coin", 3);
@@ -125,7 +125,7 @@ TEST_F(EasyPoolTest, TheAuthoredPoolsComeFirstAndASecondPoolComponentRemovesItse
 
     auto& second = world().CreateObject("other").AddComponent<EasyPool>();
     frame();
-    EXPECT_EQ(EasyPool::instance(), &first);
+    EXPECT_EQ(EasyPool::Current(), &first);
     EXPECT_EQ(world().Find("other")->GetComponent<EasyPool>(), nullptr);
     (void)second;
     EXPECT_TRUE(log_.Lines().empty()) << "silently";

@@ -20,7 +20,7 @@ int AppControl::GetTimeStampHour() {
     return static_cast<int>(hours);
 }
 
-AppControl* AppControl::Instance() {
+AppControl* AppControl::Current() {
     return engine::Context::Current().Get<AppControlSlot>().instance.get();
 }
 
@@ -35,7 +35,7 @@ void AppControl::Awake() {
 }
 
 void AppControl::OnApplicationQuit() {
-    if (Instance() != this || !GlobalVA::isInited()) return;
+    if (Current() != this || !GlobalVA::isInited()) return;
     auto* asset = dynamic_cast<UserInfoAsset*>(GlobalVA::userInfoAsset());
     if (!asset) return;
     asset->info().signOutTime = GetTimeStampHour();

@@ -10,7 +10,7 @@ class AppControl : public engine::Component {
 public:
     // Whole hours from 1970-01-01 00:00 UTC to now (the engine clock's date).
     static int GetTimeStampHour();
-    static AppControl* Instance();
+    static AppControl* Current();
 
     void Awake() override;
     void OnApplicationQuit() override;

@@ -12,7 +12,7 @@
 namespace game {
 
 void RegisterStartupComponents() {
-    auto& registry = engine::Context::Current().Get<engine::ComponentRegistry>();
+    auto& registry = engine::ComponentRegistry::Current();
     registry.Add<InitializationControl>("InitializationControl");
     registry.Add<ConfigSystem>("ConfigSystem");
     registry.Add<AppControl>("AppControl");

@@ -45,7 +45,7 @@ void ConfigSystem::Declare(engine::ComponentType<ConfigSystem>& type) {
 
 void ConfigSystem::Awake() {
     if (!lstAssetConfig.empty()) return;
-    auto& assets = engine::Context::Current().Get<engine::Assets>();
+    auto& assets = engine::Assets::Current();
     for (const TableFile& t : AuthoredTables())
         if (auto* a = assets.FindAs<varasset::VAsset>(t.asset)) lstAssetConfig.push_back(a);
 }

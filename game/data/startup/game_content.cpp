@@ -25,7 +25,7 @@ void RegisterGameContent() {
 }
 
 bool LoadGameContent(const std::filesystem::path& contentFolder) {
-    auto& assets = engine::Context::Current().Get<engine::Assets>();
+    auto& assets = engine::Assets::Current();
     if (!varasset::LoadAssetFile(contentFolder / "assets.json", assets)) {
         engine::LogError("The shared assets did not load: " + (contentFolder / "assets.json").string());
         return false;
@@ -36,7 +36,7 @@ bool LoadGameContent(const std::filesystem::path& contentFolder) {
     engine::Templates::Current().LoadFolder(contentFolder / "templates");
     // Without its graph no screen would ever show: a graph that does not
     // load (an event outside the game's twelve among them) stops the start.
-    auto& navigation = engine::Context::Current().Get<engine::Navigation>();
+    auto& navigation = engine::Navigation::Current();
     navigation.SetGameEvents({GE::all.begin(), GE::all.end()});
     return navigation.Load(contentFolder / "ui" / "navigation.json");
 }

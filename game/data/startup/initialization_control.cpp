@@ -128,7 +128,7 @@ engine::Routine InitializationControl::ProcessingLoad() {
 void InitializationControl::ProcessingDoneLoad() {
     auto& ctx = engine::Context::Current();
     ctx.world().LoadScene(1);
-    auto& events = ctx.Get<engine::GameEvents>();
+    auto& events = engine::GameEvents::Current();
     if (!corelib::ApiSystem::Execute(UserInfo::CMD_HasComfirmMission)) {
         events.Send(ViewLoadingEvent::GEStoryline);
         return;

@@ -355,7 +355,7 @@ TEST_F(LoaderRunTest, ASecondLoaderRemovesItself) {
     auto& other = run.ctx.world().CreateObject("other").AddComponent<Loader>();
     EXPECT_TRUE(run.log.Has(LogLevel::Warning, "Multiple Loader found!!!"));
     run.frame();
-    EXPECT_NE(Loader::Instance(), nullptr);
+    EXPECT_NE(Loader::Current(), nullptr);
     EXPECT_EQ(run.ctx.world().Find("other")->GetComponent<Loader>(), nullptr);
     (void)other;
 }

@@ -117,7 +117,7 @@ TEST_F(AnalyticsTest, TheFirstComponentLogsTheSplashAndASecondRemovesItself) {
     EXPECT_TRUE(log_.Has(LogLevel::Warning, "Multiple AnalyticSystem found!!!"));
     frame();
     EXPECT_EQ(world().Find("other")->GetComponent<AnalyticSystem>(), nullptr);
-    EXPECT_NE(AnalyticSystem::Instance(), nullptr);
+    EXPECT_NE(AnalyticSystem::Current(), nullptr);
 }
 
 TEST_F(AnalyticsTest, MissingDependenciesRaiseReadinessAtOnceAndKeepTheOtherForwards) {

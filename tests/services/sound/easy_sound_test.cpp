@@ -147,7 +147,7 @@ TEST_F(EasySoundTest, RandomSoundsNeverRepeatAndTwoNamesAlternate) {
 TEST_F(EasySoundTest, ASecondLibraryRemovesItself) {
     auto& other = world().CreateObject("other").AddComponent<EasySound>();
     frame();
-    EXPECT_EQ(EasySound::instance(), sound_);
+    EXPECT_EQ(EasySound::Current(), sound_);
     EXPECT_EQ(world().Find("other")->GetComponent<EasySound>(), nullptr);
     (void)other;
 }
