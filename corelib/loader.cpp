@@ -602,7 +602,10 @@ void Loader::LDGroup::Check() {
         sum += e->progress;
     }
     progress = list.empty() ? 1.0f : sum / static_cast<float>(list.size());
-    if (nSuccess + nFailed == static_cast<int>(list.size()) && onComplete) {
+    if (nSuccess + nFailed != static_cast<int>(list.size())) return;
+    // Done: the loader lets it go (its caller may still hold it).
+    std::erase_if(State().allGroups, [this](const LDGroupPtr& g) { return g.get() == this; });
+    if (onComplete) {
         auto callback = std::exchange(onComplete, nullptr);
         callback(*this);
     }

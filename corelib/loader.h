@@ -161,6 +161,7 @@ public:
     static void Initialize();
     static Loader* Current();
     static FileVersionManager* fvManager();
+    // The groups not done yet: the loader holds each until it completes.
     static const std::vector<LDGroupPtr>& allGroups();
     static const std::vector<LDInfoPtr>& queue();
     using Decoder = std::function<std::shared_ptr<void>(const std::string& bytes)>;

@@ -342,6 +342,19 @@ TEST_F(LoaderRunTest, AGroupWithNothingToLoadCompletesInTheNextStep) {
     EXPECT_FLOAT_EQ(group->progress, 1.0f);
 }
 
+TEST_F(LoaderRunTest, GroupsThatAreDoneLeaveTheLoadersList) {
+    server_.Serve("/a.tsv", kTable);
+    Launch run(data_);
+    int completions = 0;
+    // Not held by the caller: the loader keeps it until it is done.
+    Loader::CreateGroup<std::string>({server_.Url("/a.tsv")}, [&](Loader::LDGroup&) { ++completions; });
+    auto empty = Loader::CreateGroup<std::string>({}, [&](Loader::LDGroup&) { ++completions; });
+    EXPECT_EQ(Loader::allGroups().size(), 2u);
+    run.RunUntil([&] { return completions == 2; });
+    EXPECT_TRUE(Loader::allGroups().empty());
+    EXPECT_EQ(empty.use_count(), 1);
+}
+
 TEST_F(LoaderRunTest, RefusesEmptyAndNonWebUrls) {
     Launch run(data_);
     EXPECT_EQ(Loader::Load<std::string>(""), nullptr);
