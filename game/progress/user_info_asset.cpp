@@ -6,6 +6,9 @@
 #include <climits>
 #include <new>
 #include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "corelib/api_system.h"
 #include "corelib/async.h"
@@ -281,34 +284,6 @@ void UserInfoAsset::TriggerChange(bool bubble) {
     VClassAssetT::TriggerChange(bubble);
 }
 
-void UserInfoAsset::TrackingUserProperty_Session() {
-    SetUserProperty("session", info().session);
-}
-void UserInfoAsset::TrackingUserProperty_Mission() {
-    SetUserProperty("mission", info().missionInfo.mission);
-}
-void UserInfoAsset::TrackingUserProperty_Stage() {
-    SetUserProperty("stage", info().missionInfo.stage);
-}
-void UserInfoAsset::TrackingUserProperty_Money() {
-    SetUserProperty("money", info().money);
-}
-void UserInfoAsset::TrackingUserProperty_FullAdsShow() {
-    SetUserProperty("fullads_show", info().nFullAdsShow);
-}
-void UserInfoAsset::TrackingUserProperty_VideoAdsShow() {
-    SetUserProperty("videoads_show", info().nVideoAdsShow);
-}
-void UserInfoAsset::TrackingUserProperty_UserDay() {
-    SetUserProperty("user_day", info().userDay());
-}
-void UserInfoAsset::TrackingUserProperty_TotalWin() {
-    SetUserProperty("total_win", info().totalWin);
-}
-void UserInfoAsset::TrackingUserProperty_TotalLose() {
-    SetUserProperty("total_lose", info().totalLose);
-}
-
 }  // namespace game
 
 namespace game {
@@ -356,39 +331,75 @@ void UserInfoAsset::CheckDataTrainingMode(std::string_view mode) {
     }
 }
 
-void UserInfoAsset::TrackingUserProperty_LevelHp() {
-    int done = 0, required = 0;
-    if (const auto* table = RequireTable();
-        table && GetTrainingRequireProgress(*table, "run", done, required))
-        SetUserProperty("level_hp", done);
+namespace {
+
+// A property's value; none when it cannot be counted (a training's progress
+// without its tables).
+using PropertyReader = std::optional<long long> (*)(UserInfo&);
+
+std::optional<long long> Known(long long value) {
+    return value;
 }
 
-void UserInfoAsset::TrackingUserProperty_LevelPower() {
+std::optional<long long> TrainingDone(std::string_view training) {
     int done = 0, required = 0;
-    if (const auto* table = RequireTable();
-        table && GetTrainingRequireProgress(*table, "shoot", done, required))
-        SetUserProperty("level_power", done);
+    const auto* table = RequireTable();
+    if (table && GetTrainingRequireProgress(*table, training, done, required)) return done;
+    return std::nullopt;
+}
+
+struct TrackedProperty {
+    std::string_view name;
+    PropertyReader read;
+    bool trainingCount;  // sent with the whole list only when every count can be made
+};
+
+// The analytics user properties, in the order the whole list is sent.
+constexpr TrackedProperty kTrackedProperties[] = {
+    {"level_hp", [](UserInfo&) { return TrainingDone("run"); }, true},
+    {"level_power", [](UserInfo&) { return TrainingDone("shoot"); }, true},
+    {"session", [](UserInfo& u) { return Known(u.session); }, false},
+    {"mission", [](UserInfo& u) { return Known(u.missionInfo.mission); }, false},
+    {"stage", [](UserInfo& u) { return Known(u.missionInfo.stage); }, false},
+    {"money", [](UserInfo& u) { return Known(u.money); }, false},
+    {"fullads_show", [](UserInfo& u) { return Known(u.nFullAdsShow); }, false},
+    {"videoads_show", [](UserInfo& u) { return Known(u.nVideoAdsShow); }, false},
+    {"user_day", [](UserInfo& u) { return Known(u.userDay()); }, false},
+    {"total_win", [](UserInfo& u) { return Known(u.totalWin); }, false},
+    {"total_lose", [](UserInfo& u) { return Known(u.totalLose); }, false},
+};
+
+}  // namespace
+
+void UserInfoAsset::TrackingUserProperty(std::string_view property) {
+    for (const auto& p : kTrackedProperties) {
+        if (p.name != property) continue;
+        if (auto value = p.read(info())) SetUserProperty(p.name, *value);
+        return;
+    }
+    throw std::invalid_argument("no user property " + std::string(property));
 }
 
 void UserInfoAsset::NimbusPushListUserProperties() {
-    // Both training counts first: when either cannot be counted, neither is sent.
-    int runDone = 0, shootDone = 0, required = 0;
-    const auto* table = RequireTable();
-    bool counted = table && GetTrainingRequireProgress(*table, "run", runDone, required) &&
-                   GetTrainingRequireProgress(*table, "shoot", shootDone, required);
-    if (counted) {
-        SetUserProperty("level_hp", runDone);
-        SetUserProperty("level_power", shootDone);
+    UserInfo& u = info();
+    // The training counts first, all made before any is sent: when one
+    // cannot be made, none is.
+    std::vector<std::pair<std::string_view, long long>> counts;
+    bool counted = true;
+    for (const auto& p : kTrackedProperties) {
+        if (!p.trainingCount) continue;
+        auto value = p.read(u);
+        if (!value) {
+            counted = false;
+            break;
+        }
+        counts.emplace_back(p.name, *value);
     }
-    TrackingUserProperty_Session();
-    TrackingUserProperty_Mission();
-    TrackingUserProperty_Stage();
-    TrackingUserProperty_Money();
-    TrackingUserProperty_FullAdsShow();
-    TrackingUserProperty_VideoAdsShow();
-    TrackingUserProperty_UserDay();
-    TrackingUserProperty_TotalWin();
-    TrackingUserProperty_TotalLose();
+    if (counted)
+        for (const auto& [name, value] : counts) SetUserProperty(name, value);
+    for (const auto& p : kTrackedProperties)
+        if (!p.trainingCount)
+            if (auto value = p.read(u)) SetUserProperty(p.name, *value);
 }
 
 }  // namespace game

@@ -58,18 +58,24 @@ public:
     void VerifyDataUser();
     void CheckDataTrainingMode(std::string_view mode);
 
+    // Every analytics user property, in the order of the table in
+    // user_info_asset.cpp; the training counts only when both can be made.
     void NimbusPushListUserProperties();
-    void TrackingUserProperty_Session();
-    void TrackingUserProperty_Mission();
-    void TrackingUserProperty_Stage();
-    void TrackingUserProperty_Money();
-    void TrackingUserProperty_LevelHp();
-    void TrackingUserProperty_LevelPower();
-    void TrackingUserProperty_FullAdsShow();
-    void TrackingUserProperty_VideoAdsShow();
-    void TrackingUserProperty_UserDay();
-    void TrackingUserProperty_TotalWin();
-    void TrackingUserProperty_TotalLose();
+    // Just that one property ("session", "level_hp"...); naming one the
+    // table does not hold is a programming error. The named forms below are
+    // the same call.
+    void TrackingUserProperty(std::string_view property);
+    void TrackingUserProperty_Session() { TrackingUserProperty("session"); }
+    void TrackingUserProperty_Mission() { TrackingUserProperty("mission"); }
+    void TrackingUserProperty_Stage() { TrackingUserProperty("stage"); }
+    void TrackingUserProperty_Money() { TrackingUserProperty("money"); }
+    void TrackingUserProperty_LevelHp() { TrackingUserProperty("level_hp"); }
+    void TrackingUserProperty_LevelPower() { TrackingUserProperty("level_power"); }
+    void TrackingUserProperty_FullAdsShow() { TrackingUserProperty("fullads_show"); }
+    void TrackingUserProperty_VideoAdsShow() { TrackingUserProperty("videoads_show"); }
+    void TrackingUserProperty_UserDay() { TrackingUserProperty("user_day"); }
+    void TrackingUserProperty_TotalWin() { TrackingUserProperty("total_win"); }
+    void TrackingUserProperty_TotalLose() { TrackingUserProperty("total_lose"); }
 
     // The save path ("Kiv/UserInfo.dat" under the persistent data folder).
     std::string SavePath() const;
