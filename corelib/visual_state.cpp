@@ -2,55 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/content/templates.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/core/world.h"
-#include "engine/tween/ease.h"
 
 namespace corelib {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-template <engine::Ease E>
-float Curve(float start, float end, float value) {
-    return start + (end - start) * engine::EaseValue(E, value);
-}
-
-float Spring(float start, float end, float value) {
-    float v = std::clamp(value, 0.0f, 1.0f);
-    float shaped = (std::sin(v * kPi * (0.2f + 2.5f * v * v * v)) * std::pow(1.0f - v, 2.2f) + v) *
-                   (1.0f + 1.2f * (1.0f - v));
-    return start + (end - start) * shaped;
-}
-
-constexpr const char* kEaseNames[] = {
-    "easeInQuad",     "easeOutQuad",      "easeInOutQuad",  "easeInCubic", "easeOutCubic",  "easeInOutCubic",
-    "easeInQuart",    "easeOutQuart",     "easeInOutQuart", "easeInQuint", "easeOutQuint",  "easeInOutQuint",
-    "easeInSine",     "easeOutSine",      "easeInOutSine",  "easeInExpo",  "easeOutExpo",   "easeInOutExpo",
-    "easeInCirc",     "easeOutCirc",      "easeInOutCirc",  "linear",      "spring",        "easeInBounce",
-    "easeOutBounce",  "easeInOutBounce",  "easeInBack",     "easeOutBack", "easeInOutBack", "easeInElastic",
-    "easeOutElastic", "easeInOutElastic", "punch",
-};
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
-template <class N>
-bool ParseNumber(std::string_view text, N& out) {
-    std::string_view t = Trim(text);
-    if (t.empty()) return false;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return ec == std::errc() && end == t.data() + t.size();
-}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -125,104 +86,15 @@ struct HelperSlot {
     engine::WeakRef<VisualStateHelper> helper;
 };
 
+// Punch has no transition curve: refused with a warning, and blended along
+// its linear stand-in.
+engine::Ease TransitionCurve(engine::Ease ease) {
+    if (ease == engine::Ease::Punch)
+        engine::LogWarning("Ease type punch has no transition curve: linear is used");
+    return ease;
+}
+
 }  // namespace
-
-EaseFunction GetEasingFunction(EaseType type) {
-    using E = engine::Ease;
-    switch (type) {
-        case EaseType::easeInQuad:
-            return Curve<E::InQuad>;
-        case EaseType::easeOutQuad:
-            return Curve<E::OutQuad>;
-        case EaseType::easeInOutQuad:
-            return Curve<E::InOutQuad>;
-        case EaseType::easeInCubic:
-            return Curve<E::InCubic>;
-        case EaseType::easeOutCubic:
-            return Curve<E::OutCubic>;
-        case EaseType::easeInOutCubic:
-            return Curve<E::InOutCubic>;
-        case EaseType::easeInQuart:
-            return Curve<E::InQuart>;
-        case EaseType::easeOutQuart:
-            return Curve<E::OutQuart>;
-        case EaseType::easeInOutQuart:
-            return Curve<E::InOutQuart>;
-        case EaseType::easeInQuint:
-            return Curve<E::InQuint>;
-        case EaseType::easeOutQuint:
-            return Curve<E::OutQuint>;
-        case EaseType::easeInOutQuint:
-            return Curve<E::InOutQuint>;
-        case EaseType::easeInSine:
-            return Curve<E::InSine>;
-        case EaseType::easeOutSine:
-            return Curve<E::OutSine>;
-        case EaseType::easeInOutSine:
-            return Curve<E::InOutSine>;
-        case EaseType::easeInExpo:
-            return Curve<E::InExpo>;
-        case EaseType::easeOutExpo:
-            return Curve<E::OutExpo>;
-        case EaseType::easeInOutExpo:
-            return Curve<E::InOutExpo>;
-        case EaseType::easeInCirc:
-            return Curve<E::InCirc>;
-        case EaseType::easeOutCirc:
-            return Curve<E::OutCirc>;
-        case EaseType::easeInOutCirc:
-            return Curve<E::InOutCirc>;
-        case EaseType::linear:
-            return Curve<E::Linear>;
-        case EaseType::spring:
-            return Spring;
-        case EaseType::easeInBounce:
-            return Curve<E::InBounce>;
-        case EaseType::easeOutBounce:
-            return Curve<E::OutBounce>;
-        case EaseType::easeInOutBounce:
-            return Curve<E::InOutBounce>;
-        case EaseType::easeInBack:
-            return Curve<E::InBack>;
-        case EaseType::easeOutBack:
-            return Curve<E::OutBack>;
-        case EaseType::easeInOutBack:
-            return Curve<E::InOutBack>;
-        case EaseType::easeInElastic:
-            return Curve<E::InElastic>;
-        case EaseType::easeOutElastic:
-            return Curve<E::OutElastic>;
-        case EaseType::easeInOutElastic:
-            return Curve<E::InOutElastic>;
-        case EaseType::punch:
-            break;
-    }
-    engine::LogWarning("Ease type punch has no transition curve: linear is used");
-    return Curve<E::Linear>;
-}
-
-std::optional<EaseType> EaseTypeFromName(std::string_view name) {
-    for (size_t i = 0; i < std::size(kEaseNames); ++i)
-        if (name == kEaseNames[i]) return static_cast<EaseType>(i);
-    return std::nullopt;
-}
-
-// ---- Events
-
-int StateChangeEvent::AddListener(Listener listener) {
-    listeners_.emplace_back(nextId_, std::move(listener));
-    return nextId_++;
-}
-
-void StateChangeEvent::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
-}
-
-void StateChangeEvent::Invoke(VisualState& state) {
-    auto copy = listeners_;
-    for (auto& [id, l] : copy)
-        if (l) l(state);
-}
 
 // ---- One recorded property
 
@@ -261,25 +133,25 @@ VSValue VSPropertyBase::Parse(const PropertyItem& item) {
             return text;
         case VSType::Enum: {
             int n = 0;
-            if (ParseNumber(text, n)) return n;
+            if (engine::ParseNumber(text, n)) return n;
             for (size_t i = 0; i < a.enumNames.size(); ++i)
-                if (a.enumNames[i] == Trim(text)) return static_cast<int>(i);
+                if (a.enumNames[i] == engine::Trim(text)) return static_cast<int>(i);
             engine::LogWarning("Invalid <" + a.typeName + "> value: " + text);
             return 0;
         }
         case VSType::Int: {
             int n = 0;
-            if (!ParseNumber(text, n)) engine::LogWarning("Invalid <int> value: " + text);
+            if (!engine::ParseNumber(text, n)) engine::LogWarning("Invalid <int> value: " + text);
             return n;
         }
         case VSType::Long: {
             long long n = 0;
-            if (!ParseNumber(text, n)) engine::LogWarning("Invalid <long> value: " + text);
+            if (!engine::ParseNumber(text, n)) engine::LogWarning("Invalid <long> value: " + text);
             return n;
         }
         case VSType::Float: {
             float n = 0;
-            if (!ParseNumber(text, n)) {
+            if (!engine::ParseNumber(text, n)) {
                 engine::LogWarning("Invalid <float> value: " + text);
                 n = 0;
             }
@@ -287,7 +159,7 @@ VSValue VSPropertyBase::Parse(const PropertyItem& item) {
         }
         case VSType::Double: {
             double n = 0;
-            if (!ParseNumber(text, n)) {
+            if (!engine::ParseNumber(text, n)) {
                 engine::LogWarning("Invalid <double> value: " + text);
                 n = 0;
             }
@@ -482,7 +354,7 @@ void VisualState::ApplyNow() {
 }
 
 void VisualState::StartAnimated() {
-    _ease = GetEasingFunction(easeType);
+    _ease = TransitionCurve(easeType);
     haveDelay = false;
     for (auto& p : listValue)
         if (!p.isIgnore && (p.animOverrideData.min > 0 || p.animOverrideData.max < 1)) haveDelay = true;
@@ -516,7 +388,7 @@ void VisualState::StartAnimated() {
 }
 
 std::vector<float> VisualState::WeightsOf(const std::vector<AmountData>& a) const {
-    EaseFunction ease = _ease ? _ease : GetEasingFunction(easeType);
+    engine::Ease ease = _ease ? *_ease : TransitionCurve(easeType);
     std::vector<float> w(a.size(), 0.0f);
     float sum = 0;
     for (auto& x : a) sum += x.amount;
@@ -526,14 +398,14 @@ std::vector<float> VisualState::WeightsOf(const std::vector<AmountData>& a) cons
         // The state being entered takes the eased share of the progress, the
         // ones being left share the rest by their amounts.
         size_t u = static_cast<size_t>(up - a.begin());
-        float wu = ease(0, 1, up->amount / sum);
+        float wu = engine::EaseValue(ease, up->amount / sum);
         float rest = sum - up->amount;
         for (size_t i = 0; i < a.size(); ++i)
             w[i] = i == u ? wu : rest > 0 ? (1 - wu) * a[i].amount / rest : 0;
         return w;
     }
     float total = 0;
-    for (size_t i = 0; i < a.size(); ++i) total += w[i] = ease(0, 1, a[i].amount / sum);
+    for (size_t i = 0; i < a.size(); ++i) total += w[i] = engine::EaseValue(ease, a[i].amount / sum);
     if (total > 0)
         for (auto& x : w) x /= total;
     return w;
@@ -597,111 +469,6 @@ void VisualState::OnUpdate() {
         SetState(oldState);
     }
     OnAfterChange.Invoke(*this);
-}
-
-namespace {
-
-template <class E>
-E EnumFrom(engine::FieldValue& v, std::initializer_list<const char*> names) {
-    std::string text = v.Text();
-    int n = 0;
-    if (ParseNumber(text, n) && n >= 0 && n < static_cast<int>(names.size())) return static_cast<E>(n);
-    int i = 0;
-    for (const char* name : names) {
-        if (text == name) return static_cast<E>(i);
-        ++i;
-    }
-    throw std::runtime_error("unknown value '" + text + "'");
-}
-
-PropertyItem ItemFrom(engine::FieldValue& v, bool reference) {
-    PropertyItem item;
-    if (reference) {
-        if (!v.IsNull()) item.referenceValue = v.Asset();
-    } else {
-        item.jsonValue = v.Text();
-    }
-    return item;
-}
-
-}  // namespace
-
-void VisualState::Declare(engine::ComponentType<VisualState>& t) {
-    t.Field("useAnim", &VisualState::useAnim)
-        .Field("recordChildrenOnly", &VisualState::recordChildrenOnly)
-        .Field("skipChildrenOfOtherVS", &VisualState::skipChildrenOfOtherVS)
-        .Field("playOnFirstFrame", &VisualState::playOnFirstFrame)
-        .Field("toState", &VisualState::toState)
-        .Field("animTime", &VisualState::animTime)
-        .Field("state", &VisualState::_state);
-    t.Custom("easeType", engine::FieldKind::String, [](VisualState& s, engine::FieldValue& v) {
-        auto e = EaseTypeFromName(v.Text());
-        int n = 0;
-        if (!e && ParseNumber(v.Text(), n) && n >= 0 && n < static_cast<int>(std::size(kEaseNames)))
-            e = static_cast<EaseType>(n);
-        if (!e) v.Fail("unknown ease type '" + v.Text() + "'");
-        s.easeType = *e;
-    });
-    t.Custom("loopType", engine::FieldKind::String, [](VisualState& s, engine::FieldValue& v) {
-        s.loopType = EnumFrom<LoopType>(v, {"None", "Pingpong", "Restart"});
-    });
-    t.Custom("stateNames", engine::FieldKind::List, [](VisualState& s, engine::FieldValue& v) {
-        s.stateNames.clear();
-        for (auto& item : v.Items()) s.stateNames.push_back(item->String());
-    });
-    t.Custom("listValue", engine::FieldKind::List, [](VisualState& s, engine::FieldValue& v) {
-        static const std::vector<std::string> kKeys = {"target",        "property",         "stateValues",
-                                                       "defaultValue",  "isIgnore",         "isReference",
-                                                       "isStructValue", "animOverrideData", "objectIndex"};
-        auto items = v.Items();
-        s.listValue.assign(items.size(), {});
-        for (size_t i = 0; i < items.size(); ++i) {
-            auto& item = *items[i];
-            for (auto& key : item.Keys())
-                if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
-                    item.Member(key)->Fail("unknown key '" + key + "' of a recorded property");
-            VSPropertyBase& p = s.listValue[i];
-            auto flag = [&item](const char* key) {
-                auto m = item.Member(key);
-                return !m->IsNull() && m->Bool();
-            };
-            p.isIgnore = flag("isIgnore");
-            p.isReference = flag("isReference");
-            p.isStructValue = flag("isStructValue");
-            if (auto m = item.Member("objectIndex"); !m->IsNull())
-                p.objectIndex = static_cast<int>(m->Integer());
-            auto path = item.Member("property");
-            if (path->IsNull()) path->Fail("a recorded property needs its property path");
-            p.property = path->String();
-            if (auto values = item.Member("stateValues"); !values->IsNull())
-                for (auto& value : values->Items()) p.stateValues.push_back(ItemFrom(*value, p.isReference));
-            if (auto d = item.Member("defaultValue"); !d->IsNull())
-                p.defaultValue = ItemFrom(*d, p.isReference);
-            if (auto o = item.Member("animOverrideData"); !o->IsNull()) {
-                for (auto& key : o->Keys())
-                    if (key != "type" && key != "PercentOnLifeTime" && key != "min" && key != "max")
-                        o->Member(key)->Fail("unknown key '" + key + "' of animOverrideData");
-                if (auto m = o->Member("type"); !m->IsNull())
-                    p.animOverrideData.type =
-                        EnumFrom<OverrideType>(*m, {"None", "Curve", "PercentOnLifeTime", "MinMax"});
-                if (auto m = o->Member("PercentOnLifeTime"); !m->IsNull())
-                    p.animOverrideData.PercentOnLifeTime = static_cast<float>(m->Number());
-                if (auto m = o->Member("min"); !m->IsNull())
-                    p.animOverrideData.min = static_cast<float>(m->Number());
-                if (auto m = o->Member("max"); !m->IsNull())
-                    p.animOverrideData.max = static_cast<float>(m->Number());
-            }
-            // The path is checked against the target once the tree exists.
-            engine::BindReference(*item.Member("target"), [&s, i](engine::Object* o) -> std::string {
-                VSPropertyBase& bound = s.listValue[i];
-                if (!o) return "a recorded property needs a target";
-                bound.target = o;
-                if (!bound.isIgnore && !VSProperties::Current().Find(*o, bound.property))
-                    return "property '" + bound.property + "' not found on " + DescribeTarget(o);
-                return {};
-            });
-        }
-    });
 }
 
 // ---- The helper

@@ -21,9 +21,12 @@
 // - A change asked for before the switcher's first frame keeps the state it
 //   leaves (the first frame only records the current state when idle).
 // - A recorded bool other than "1", "0", "True" or "False" (any case) reads
-//   as false, with a warning; `punch` has no curve and blends linearly.
+//   as false, with a warning; Punch has no curve and blends linearly, with a
+//   warning.
+// The curves are the tweens' (engine/tween/ease.h); the authored names
+// ("easeOutBack") and numbers (0 to 32, in the authoring tool's order) of
+// `easeType` are read in visual_state_schema.cpp.
 #pragma once
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,33 +35,12 @@
 #include "corelib/vs_properties.h"
 #include "engine/content/registry.h"
 #include "engine/core/scene.h"
+#include "engine/core/signal.h"
+#include "engine/tween/ease.h"
 
 namespace corelib {
 
 class VisualState;
-
-// clang-format off
-enum class EaseType {
-    easeInQuad, easeOutQuad, easeInOutQuad,
-    easeInCubic, easeOutCubic, easeInOutCubic,
-    easeInQuart, easeOutQuart, easeInOutQuart,
-    easeInQuint, easeOutQuint, easeInOutQuint,
-    easeInSine, easeOutSine, easeInOutSine,
-    easeInExpo, easeOutExpo, easeInOutExpo,
-    easeInCirc, easeOutCirc, easeInOutCirc,
-    linear, spring,
-    easeInBounce, easeOutBounce, easeInOutBounce,
-    easeInBack, easeOutBack, easeInOutBack,
-    easeInElastic, easeOutElastic, easeInOutElastic,
-    punch,
-};
-// clang-format on
-
-// start + (end - start) * curve(value).
-using EaseFunction = float (*)(float start, float end, float value);
-// `punch` has no transition curve: it is refused (a warning) and linear used.
-EaseFunction GetEasingFunction(EaseType type);
-std::optional<EaseType> EaseTypeFromName(std::string_view name);
 
 enum class LoopType { None = 0, Pingpong = 1, Restart = 2 };
 enum class AmountTweenType { Idle = 0, Up = 1, Down = 2, UpToZero = 3 };
@@ -80,20 +62,9 @@ struct PropertyItem {
     engine::WeakRef<engine::Object> referenceValue;
 };
 
-// Listeners of a state change; each gets the switcher. Raising walks a copy,
-// so a listener may add or remove listeners.
-class StateChangeEvent {
-public:
-    using Listener = std::function<void(VisualState&)>;
-    int AddListener(Listener listener);
-    void RemoveListener(int id);
-    void RemoveAllListeners() { listeners_.clear(); }
-    void Invoke(VisualState& state);
-
-private:
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextId_ = 1;
-};
+// Listeners of a state change; each gets the switcher. A listener added for
+// a receiver is never called once the receiver is destroyed.
+using StateChangeEvent = engine::Signal<VisualState&>;
 
 // One recorded property: a target, a property path on it, a value per state.
 class VSPropertyBase {
@@ -145,7 +116,7 @@ public:
     StateChangeEvent OnAfterChange;
 
     bool useAnim = false;
-    EaseType easeType = EaseType::linear;
+    engine::Ease easeType = engine::Ease::Linear;
     LoopType loopType = LoopType::None;
     bool recordChildrenOnly = true;
     bool skipChildrenOfOtherVS = true;
@@ -194,7 +165,7 @@ private:
     std::vector<float> WeightsOf(const std::vector<AmountData>& a) const;
 
     int _state = 0;
-    EaseFunction _ease = nullptr;
+    std::optional<engine::Ease> _ease;  // the curve of the change under way
     long changeFrame_ = -1;
 };
 

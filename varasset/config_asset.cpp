@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 
 namespace varasset {
 
@@ -60,15 +61,6 @@ std::string ConfigAsset::ToKJson() {
 }
 
 namespace VUtils {
-namespace {
-std::string Trimmed(const std::string& s) {
-    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    size_t b = 0, e = s.size();
-    while (b < e && space(s[b])) ++b;
-    while (e > b && space(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-}  // namespace
 
 KeyValues ReadKJson(std::string_view kjson, char delimiter) {
     KeyValues result;
@@ -76,8 +68,8 @@ KeyValues ReadKJson(std::string_view kjson, char delimiter) {
     std::string key, value;
     bool inKey = true;
     auto finish = [&] {
-        std::string k = Trimmed(key);
-        if (seen.insert(k).second) result.emplace_back(std::move(k), Trimmed(value));
+        std::string k(engine::Trim(key));
+        if (seen.insert(k).second) result.emplace_back(std::move(k), std::string(engine::Trim(value)));
         key.clear();
         value.clear();
         inKey = true;

@@ -9,19 +9,10 @@
 #include "engine/core/context.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 
 namespace varasset {
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -60,7 +51,7 @@ bool ParseInt(std::string_view text, int& output) {
             return true;
         }
     }
-    std::string_view s = Trim(text);
+    std::string_view s = engine::Trim(text);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -76,7 +67,7 @@ bool ParseInt(std::string_view text, int& output) {
 }
 
 bool ParseFloat(std::string_view text, float& output) {
-    std::string_view s = Trim(text);
+    std::string_view s = engine::Trim(text);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';

@@ -14,37 +14,16 @@ bool Listener::operator==(const Listener& other) const {
     return keyed_ && other.keyed_ && keyed_->key == other.keyed_->key;
 }
 
-VEvent::~VEvent() {
-    if (evt_) Release(evt_);
-}
-
-const std::vector<Listener>& VEvent::listeners() const {
-    static const std::vector<Listener> none;
-    return evt_ ? evt_->items : none;
-}
-
-std::vector<Listener>& VEvent::Editable() {
-    if (!evt_) {
-        evt_ = new Block;
-    } else if (evt_->users > 1) {
-        Block* copy = new Block{1, evt_->items};
-        Release(evt_);
-        evt_ = copy;
-    }
-    return evt_->items;
-}
-
 void VEvent::AddListener(const Listener& listener, bool once) {
-    auto& list = Editable();
+    auto& list = evt_.Edit();
     std::erase(list, listener);
     list.push_back(listener);
     if (once) listRemove_.push_back(listener);
 }
 
 void VEvent::RemoveListener(const Listener& listener) {
-    if (!evt_) return;
-    auto& list = Editable();
-    std::erase(list, listener);
+    if (evt_.empty()) return;
+    std::erase(evt_.Edit(), listener);
 }
 
 // Kept out of Trigger so the common path stays small.

@@ -7,7 +7,9 @@
 // and lambdas under an explicit key:
 //     evt->AddListener(this, "refresh", [this] { Refresh(); });
 // A receiver that is an engine::Object is held weakly: once it is destroyed
-// its listeners are skipped, never called.
+// its listeners are skipped, never called. The list and the receiver watch
+// are the engine's signal pieces (engine/core/signal.h); identity by receiver
+// and handler, and the once-list, are the event asset's own.
 //
 // Trigger calls the listeners as they stood when it began (changes made by a
 // listener take part from the next trigger), then drops the listeners added
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/signal.h"
 
 namespace varasset {
 
@@ -67,7 +70,7 @@ public:
     bool operator==(const Listener& other) const;
 
     // False once a watched receiver has been destroyed.
-    bool Alive() const { return *cell_ == generation_; }
+    bool Alive() const { return watch_.alive(); }
     // Calls the handler unless the receiver is gone.
     void operator()() const {
         if (Alive()) invoke_(*this);
@@ -88,12 +91,7 @@ private:
 
     template <class R>
     void Watch(R* receiver) {
-        if constexpr (std::derived_from<R, engine::Object>) {
-            if (receiver) {
-                cell_ = engine::Object::GenerationCell(receiver->slot());
-                generation_ = receiver->generation();
-            }
-        }
+        if constexpr (std::derived_from<R, engine::Object>) watch_ = engine::ReceiverWatch(receiver);
     }
 
     const void* receiver_ = nullptr;
@@ -107,11 +105,8 @@ private:
         std::function<void()> fn;
     };
     std::shared_ptr<const Keyed> keyed_;
-    // The receiver's generation cell, or a cell that always matches when
-    // there is no object to watch.
-    static constexpr uint32_t kUnwatched = 0;
-    const uint32_t* cell_ = &kUnwatched;
-    uint32_t generation_ = 0;
+    // The receiver when it is an engine object; else nothing to watch.
+    engine::ReceiverWatch watch_;
 };
 
 class VEvent : public engine::Object {
@@ -146,39 +141,20 @@ public:
 
     // Inline: a trigger is on every announced change.
     void Trigger() {
-        if (Block* block = evt_) {
-            // Holding the block keeps the list as it is: an edit by a listener copies it.
-            struct Hold {
-                Block* block;
-                ~Hold() { Release(block); }
-            } hold{block};
-            ++block->users;
-            for (const Listener& l : block->items) l();
-        }
+        for (const Listener& l : evt_.walk()) l();
         if (!listRemove_.empty()) DropOnceListeners();
     }
 
     // The listeners in calling order, and the once-list.
-    const std::vector<Listener>& listeners() const;
+    const std::vector<Listener>& listeners() const { return evt_.items(); }
     const std::vector<Listener>& onceList() const { return listRemove_; }
 
-    ~VEvent() override;
-
 private:
-    // The listener list, shared with the triggers in progress: each keeps
-    // the list it started with, and an edit meanwhile copies the list first.
-    // Main thread only, so the count is a plain integer.
-    struct Block {
-        int users = 1;
-        std::vector<Listener> items;
-    };
-    static void Release(Block* block) {
-        if (--block->users == 0) delete block;
-    }
-    std::vector<Listener>& Editable();
     void DropOnceListeners();
 
-    Block* evt_ = nullptr;
+    // Shared with the triggers in progress: each keeps the list it started
+    // with, and an edit meanwhile copies the list first.
+    engine::SharedList<Listener> evt_;
     std::vector<Listener> listRemove_;
 };
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <glm/geometric.hpp>
-#include <numbers>
 #include <random>
 
 #include "engine/core/context.h"
+#include "engine/core/math.h"
 #include "engine/render/shapes.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ void ParticleBurst::Play() {
     glm::quat rot = transform().rotation();
     for (int i = 0; i < count; ++i) {
         glm::vec3 dir;
-        float angle = 2 * std::numbers::pi_v<float> * unit(rng);
+        float angle = 2 * kPi * unit(rng);
         if (planar) {
             dir = rot * glm::vec3(std::cos(angle), std::sin(angle), 0);
         } else {

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
-#include <numbers>
+
+#include "engine/core/math.h"
 
 namespace engine::shapes {
 namespace {
 
-constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+constexpr float kTau = 2.0f * kPi;
 
 void Fan(Mesh2D& mesh, int first, int count) {
     for (int i = 1; i + 1 < count; ++i) {
@@ -114,11 +115,11 @@ void AppendCapsule(Mesh2D& mesh, glm::vec2 a, glm::vec2 b, float ra, float rb, C
     std::vector<glm::vec2> pts;
     pts.reserve(2 * half + 2);
     for (int i = 0; i <= half; ++i) {
-        float angle = base - kTau / 4 + std::numbers::pi_v<float> * i / half;
+        float angle = base - kTau / 4 + kPi * i / half;
         pts.push_back(b + rb * glm::vec2(std::cos(angle), std::sin(angle)));
     }
     for (int i = 0; i <= half; ++i) {
-        float angle = base + kTau / 4 + std::numbers::pi_v<float> * i / half;
+        float angle = base + kTau / 4 + kPi * i / half;
         pts.push_back(a + ra * glm::vec2(std::cos(angle), std::sin(angle)));
     }
     AppendConvex(mesh, pts, color);

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/math.h"
+
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;
 
 float OutBounce(float t) {
@@ -43,7 +44,7 @@ constexpr const char* kNames[] = {
     "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
     "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
     "InOutCirc", "InBack",     "OutBack",     "InOutBack", "InElastic", "OutElastic", "InOutElastic",
-    "InBounce",  "OutBounce",  "InOutBounce",
+    "InBounce",  "OutBounce",  "InOutBounce", "Spring",    "Punch",
 };
 
 std::string Folded(std::string_view s) {
@@ -51,6 +52,7 @@ std::string Folded(std::string_view s) {
     for (char c : s)
         if (c != '_' && c != '-' && c != ' ')
             out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (out.starts_with("ease")) out.erase(0, 4);
     return out;
 }
 
@@ -134,6 +136,11 @@ float EaseValue(Ease ease, float t) {
             return OutBounce(t);
         case Ease::InOutBounce:
             return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+        case Ease::Spring:
+            return (std::sin(t * kPi * (0.2f + 2.5f * t * t * t)) * std::pow(1 - t, 2.2f) + t) *
+                   (1 + 1.2f * (1 - t));
+        case Ease::Punch:
+            return t;
     }
     return t;
 }

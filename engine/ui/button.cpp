@@ -9,34 +9,14 @@
 
 namespace engine {
 
-int UiEvent::AddListener(Callback callback) {
-    listeners_.push_back({nextId_, nullptr, std::make_shared<Callback>(std::move(callback))});
-    return nextId_++;
-}
-
-void UiEvent::AddListener(const void* owner, Callback callback) {
-    RemoveListener(owner);
-    listeners_.push_back({nextId_++, owner, std::make_shared<Callback>(std::move(callback))});
-}
-
-void UiEvent::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
-}
-
-void UiEvent::RemoveListener(const void* owner) {
-    if (!owner) return;
-    std::erase_if(listeners_, [owner](const Entry& e) { return e.owner == owner; });
-}
-
 void UiEvent::Invoke() {
-    auto copy = listeners_;
-    for (auto& e : copy) {
+    Each([](const Handler& callback) {
         try {
-            if (*e.callback) (*e.callback)();
+            callback();
         } catch (const std::exception& ex) {
             LogError(std::string("A click listener failed: ") + ex.what());
         }
-    }
+    });
 }
 
 bool Button::IsInteractable() const {

@@ -3,22 +3,20 @@
 //   object or of any object below it (the first handler up from the graphic
 //   that was hit). Down and up go to the handler pressed; click follows an
 //   up on the same handler that took the down.
-// - UiEvent: a list of callbacks. A listener added with an owner replaces
-//   that owner's earlier one, so setting a button up twice never doubles it.
-//   Invoking runs a copy of the list; a failing callback is logged and the
-//   rest still run.
+// - UiEvent: a signal (engine/core/signal.h) of clicks and view moments. A
+//   listener added for a receiver replaces that receiver's earlier one, so
+//   setting a button up twice never doubles it, and is never called once the
+//   receiver is destroyed. A failing callback is logged and the rest still run.
 // - Button: clicks while interactable (itself and every canvas group above
 //   it). Pressed, it tints its target graphic and shrinks a little; a
 //   non-interactable button still catches the tap but does nothing.
 #pragma once
-#include <functional>
-#include <memory>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/signal.h"
 #include "engine/render/color.h"
 #include "engine/tween/tween.h"
 
@@ -40,27 +38,9 @@ public:
     virtual void OnPointerClick(const PointerEvent&) {}
 };
 
-class UiEvent {
+class UiEvent : public Signal<> {
 public:
-    using Callback = std::function<void()>;
-    int AddListener(Callback callback);
-    void AddListener(const void* owner, Callback callback);
-    void RemoveListener(int id);
-    void RemoveListener(const void* owner);
-    void RemoveAllListeners() { listeners_.clear(); }
-    int listenerCount() const { return static_cast<int>(listeners_.size()); }
     void Invoke();
-
-private:
-    struct Entry {
-        int id;
-        const void* owner;
-        // Shared, so the copy a click walks calls the same callback (and a
-        // stateful lambda keeps its state from click to click).
-        std::shared_ptr<Callback> callback;
-    };
-    std::vector<Entry> listeners_;
-    int nextId_ = 1;
 };
 
 class Button : public Component, public PointerHandler {

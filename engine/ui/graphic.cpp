@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/context.h"
+#include "engine/core/math.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // The pixel rectangle when the mapping only scales and moves (y flipped), the fast path.
 bool AxisAligned(const shapes::Affine2& m, const RectF& local, RectF& out) {

@@ -67,12 +67,12 @@ void Build(Context& ctx) {
     Label(canvas, "title", {0, 400}, {500, 60}, "VISUAL STATES", 40, kGold);
 
     struct Row {
-        corelib::EaseType ease;
+        engine::Ease ease;
         const char* name;
     };
-    const Row rows[] = {{corelib::EaseType::linear, "linear"},
-                        {corelib::EaseType::easeOutBack, "easeOutBack"},
-                        {corelib::EaseType::spring, "spring"}};
+    const Row rows[] = {{engine::Ease::Linear, "linear"},
+                        {engine::Ease::OutBack, "easeOutBack"},
+                        {engine::Ease::Spring, "spring"}};
     for (int i = 0; i < 3; ++i) {
         float y = 210 - i * 260.0f;
         auto* badge = corelib::PrefabModule::Load("Badge - Lock", &canvas.transform());

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "varasset/kiv.h"
 
 namespace game {
@@ -108,21 +109,15 @@ int TrainingRequire::GetLevelStat(std::string_view statType) const {
 
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // An unsigned 32-bit decimal integer with white space around it and an
 // optional leading "+".
 bool ParseUInt(std::string_view text, uint32_t& out) {
-    size_t b = 0, e = text.size();
-    while (b < e && IsSpace(text[b])) ++b;
-    while (e > b && IsSpace(text[e - 1])) --e;
-    if (b < e && text[b] == '+') ++b;
-    if (b == e) return false;
+    std::string_view t = engine::Trim(text);
+    if (t.starts_with('+')) t.remove_prefix(1);
+    if (t.empty()) return false;
     uint32_t v = 0;
-    auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, v);
-    if (ec != std::errc() || end != text.data() + e) return false;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return false;
     out = v;
     return true;
 }

@@ -6,26 +6,17 @@
 #include <cctype>
 
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "varasset/kiv.h"
 
 namespace game {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-    auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
-    size_t b = 0, e = s.size();
-    while (b < e && space(s[b])) ++b;
-    while (e > b && space(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
-}
-
 // "true" or "false" in any case, with white space around: what the settings
 // accept as a boolean.
 bool ParseBool(std::string_view text, bool& out) {
-    std::string t = Trim(text);
+    std::string t(engine::Trim(text));
     for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (t == "true") return out = true, true;
     if (t == "false") return out = false, true;
@@ -85,7 +76,7 @@ std::optional<std::vector<std::string>> ListExerciseUpgradeInfoAsset::GetObstacl
     std::vector<std::string> ids;
     const auto& rows = Items();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (it->levelExercise <= levelExercise) ids.push_back(Trim(it->id));
+        if (it->levelExercise <= levelExercise) ids.emplace_back(engine::Trim(it->id));
     if (ids.empty()) return std::nullopt;
     return ids;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/services/services.h"
 #include "services/notifications/easy_local_notification.h"
 #include "services/notifications/notification_android.h"
@@ -12,13 +13,6 @@
 
 namespace services {
 namespace {
-
-std::string Trimmed(std::string_view s) {
-    constexpr std::string_view space = " \t\r\n\v\f";
-    auto first = s.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(space) - first + 1));
-}
 
 std::unique_ptr<ILocalNotification> MakePlatformNotification() {
 #ifdef __ANDROID__
@@ -106,8 +100,9 @@ void EasyLocalNotification::CreateDailyNotifications() {
         try {
             auto offset = std::chrono::duration_cast<engine::WallTime::duration>(
                 std::chrono::duration<double>(rows[i].time));
-            _localNotification->CreateNotification(i, Trimmed(rows[i].title), Trimmed(rows[i].content),
-                                                   now + offset, "");
+            _localNotification->CreateNotification(i, std::string(engine::Trim(rows[i].title)),
+                                                   std::string(engine::Trim(rows[i].content)), now + offset,
+                                                   "");
         } catch (const std::exception& e) {
             engine::LogWarning(fmt::format("Create daily notifications error: {0}", e.what()));
         }

@@ -11,11 +11,11 @@
 
 namespace {
 
-using corelib::EaseType;
 using corelib::OverrideType;
 using corelib::VisualState;
 using corelib::VSPropertyBase;
 using corelib::VSValue;
+using engine::Ease;
 using engine::LogLevel;
 using presentation_test::PresentationTest;
 
@@ -55,7 +55,7 @@ protected:
         vs.OnAfterChange.AddListener([this](VisualState&) { ++after; });
         return vs;
     }
-    VisualState& Animated(float animTime, EaseType ease = EaseType::linear, int states = 2) {
+    VisualState& Animated(float animTime, Ease ease = Ease::Linear, int states = 2) {
         VisualState& vs = Make(states);
         vs.useAnim = true;
         vs.animTime = animTime;
@@ -137,7 +137,7 @@ TEST_F(VisualStateTest, HalfWayThroughALinearBlendBothStatesWeighHalf) {
 }
 
 TEST_F(VisualStateTest, ASecondRequestContinuesFromTheCurrentWeights) {
-    VisualState& vs = Animated(1, EaseType::linear, 3);
+    VisualState& vs = Animated(1, Ease::Linear, 3);
     Record(vs, dial, "value", {"0", "10", "20"});
     vs.SetState(1);
     Eighths(4);
@@ -166,10 +166,10 @@ TEST_F(VisualStateTest, ASecondRequestContinuesFromTheCurrentWeights) {
 
 TEST_F(VisualStateTest, APercentOnLifeTimePropertySwitchesWhenTheTargetWeightReachesIt) {
     struct Case {
-        EaseType ease;
+        Ease ease;
         int switchFrame;  // of eight
     };
-    for (auto c : {Case{EaseType::linear, 4}, Case{EaseType::easeInQuad, 6}}) {
+    for (auto c : {Case{Ease::Linear, 4}, Case{Ease::InQuad, 6}}) {
         SCOPED_TRACE(static_cast<int>(c.ease));
         world().Clear();
         VisualState& vs = Animated(1, c.ease);
@@ -388,9 +388,21 @@ TEST_F(VisualStateTest, AnInstantChangeEndsARunningBlend) {
     EXPECT_EQ(dial->value, 0);
 }
 
+TEST_F(VisualStateTest, AChangeNeverReachesAListenerWhoseReceiverWasDestroyed) {
+    VisualState& vs = Make();
+    auto& screen = world().CreateObject("Screen");
+    int heard = 0;
+    vs.OnAfterChange.AddListener(&screen, [&heard](VisualState&) { ++heard; });
+    vs.SetState(1);
+    world().Destroy(screen);
+    frame();
+    vs.SetState(0);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(after, 2);  // the switcher's own listeners stay
+}
+
 TEST_F(VisualStateTest, AValueAlikeInBothStatesStaysPutUnderAnyCurve) {
-    for (EaseType ease :
-         {EaseType::easeInQuad, EaseType::easeOutBack, EaseType::spring, EaseType::easeInOutExpo}) {
+    for (Ease ease : {Ease::InQuad, Ease::OutBack, Ease::Spring, Ease::InOutExpo}) {
         SCOPED_TRACE(static_cast<int>(ease));
         world().Clear();
         VisualState& vs = Animated(1, ease);
@@ -401,7 +413,7 @@ TEST_F(VisualStateTest, AValueAlikeInBothStatesStaysPutUnderAnyCurve) {
             frame(0.125);
             EXPECT_NEAR(dial->value, 4, 1e-4);
             float p = f / 8.0f;
-            EXPECT_NEAR(dial->offset.y, corelib::GetEasingFunction(ease)(0, 100, p), 1e-3) << "frame " << f;
+            EXPECT_NEAR(dial->offset.y, 100 * engine::EaseValue(ease, p), 1e-3) << "frame " << f;
         }
     }
 }
@@ -452,32 +464,41 @@ TEST_F(VisualStateTest, ReferencesTakeTheHeaviestStateAndSlidersSetWeightsDirect
 TEST(EasingCurvesTest, EveryCurveRunsFromStartToEnd) {
     engine::Context ctx;
     engine::LogCapture log;
-    for (int i = 0; i <= static_cast<int>(EaseType::easeInOutElastic); ++i) {
-        auto f = corelib::GetEasingFunction(static_cast<EaseType>(i));
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(f(2, 6, 0), 2, 1e-5);
-        EXPECT_NEAR(f(2, 6, 1), 6, 1e-5);
+    for (int i = 0; i < static_cast<int>(Ease::Punch); ++i) {
+        auto e = static_cast<Ease>(i);
+        SCOPED_TRACE(engine::EaseName(e));
+        EXPECT_NEAR(engine::EaseValue(e, 0), 0, 1e-5);
+        EXPECT_NEAR(engine::EaseValue(e, 1), 1, 1e-5);
     }
     EXPECT_TRUE(log.Lines().empty());
 
     struct Case {
-        EaseType ease;
+        Ease ease;
         float v, expected;
     };
     const float spring =
         (std::sin(0.5f * 3.14159265f * (0.2f + 2.5f * 0.125f)) * std::pow(0.5f, 2.2f) + 0.5f) * 1.6f;
-    for (auto c : {Case{EaseType::easeInQuad, 0.5f, 0.25f}, Case{EaseType::easeOutCubic, 0.5f, 0.875f},
-                   Case{EaseType::easeInOutSine, 0.25f, 0.1464466f}, Case{EaseType::linear, 1.5f, 1},
-                   Case{EaseType::linear, -1, 0}, Case{EaseType::spring, 0.5f, spring},
-                   Case{EaseType::easeOutBounce, 0.5f, 0.765625f}}) {
+    for (auto c :
+         {Case{Ease::InQuad, 0.5f, 0.25f}, Case{Ease::OutCubic, 0.5f, 0.875f},
+          Case{Ease::InOutSine, 0.25f, 0.1464466f}, Case{Ease::Linear, 1.5f, 1}, Case{Ease::Linear, -1, 0},
+          Case{Ease::Spring, 0.5f, spring}, Case{Ease::OutBounce, 0.5f, 0.765625f}}) {
         SCOPED_TRACE(static_cast<int>(c.ease));
-        EXPECT_NEAR(corelib::GetEasingFunction(c.ease)(0, 1, c.v), c.expected, 1e-5);
+        EXPECT_NEAR(engine::EaseValue(c.ease, c.v), c.expected, 1e-5);
     }
 
-    EXPECT_NEAR(corelib::GetEasingFunction(EaseType::punch)(0, 1, 0.3f), 0.3f, 1e-6) << "refused: linear";
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_EQ(corelib::EaseTypeFromName("easeInOutBounce"), EaseType::easeInOutBounce);
-    EXPECT_EQ(corelib::EaseTypeFromName("punch"), EaseType::punch);
+    EXPECT_EQ(engine::EaseFromName("easeInOutBounce"), Ease::InOutBounce);
+    EXPECT_EQ(engine::EaseFromName("punch"), Ease::Punch);
+}
+
+TEST_F(VisualStateTest, APunchCurveIsRefusedOnceAndBlendsLinearly) {
+    VisualState& vs = Animated(1, Ease::Punch);
+    Record(vs, dial, "value", {"0", "10"});
+    log_.Clear();
+    vs.SetState(1);
+    Eighths(3);
+    EXPECT_NEAR(dial->value, 3.75f, 1e-4) << "refused: linear";
+    EXPECT_EQ(log_.Texts(LogLevel::Warning),
+              (std::vector<std::string>{"Ease type punch has no transition curve: linear is used"}));
 }
 
 TEST_F(VisualStateTest, AnAuthoredBadgeBlendsFromLockedToOpen) {

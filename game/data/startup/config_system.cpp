@@ -9,6 +9,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "game/data/startup/external_config.h"
 #include "game/data/table_files.h"
 #include "game/progress/training_stat.h"
@@ -19,10 +20,7 @@ namespace {
 
 // "tsv" or "json" whatever the case and the blanks around it.
 std::string FormatName(std::string_view format) {
-    std::string f(format);
-    f.erase(f.begin(), std::find_if(f.begin(), f.end(), [](unsigned char c) { return !std::isspace(c); }));
-    f.erase(std::find_if(f.rbegin(), f.rend(), [](unsigned char c) { return !std::isspace(c); }).base(),
-            f.end());
+    std::string f(engine::Trim(format));
     std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return std::tolower(c); });
     return f;
 }

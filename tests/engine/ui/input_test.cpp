@@ -144,7 +144,8 @@ TEST_F(Taps, ThePressedLookTintsAndShrinksThenComesBack) {
 
 TEST_F(Taps, ListenersWithAnOwnerAreNeverDoubledAndAFailingOneDoesNotStopTheRest) {
     UiEvent event;
-    int owner = 0, calls = 0;
+    Object owner;
+    int calls = 0;
     event.AddListener(&owner, [&] { ++calls; });
     event.AddListener(&owner, [&] { ++calls; });  // replaces
     event.AddListener([] { throw std::runtime_error("boom"); });
@@ -154,6 +155,20 @@ TEST_F(Taps, ListenersWithAnOwnerAreNeverDoubledAndAFailingOneDoesNotStopTheRest
     EXPECT_TRUE(log_.HasPrefix(LogLevel::Error, "A click listener failed: boom"));
     event.RemoveListener(&owner);
     EXPECT_EQ(event.listenerCount(), 2);
+}
+
+TEST_F(Taps, AClickNeverReachesAListenerWhoseReceiverWasDestroyed) {
+    auto& ui = MakeCanvas("ui");
+    Button& play = MakeButton(ui, "play", {100, 100}, {100, 100});
+    auto& screen = world().CreateObject("Screen");
+    int heard = 0;
+    play.onClick.AddListener(&screen, [&heard] { ++heard; });
+    Click({150, 150});
+    world().Destroy(screen);
+    frame();
+    Click({150, 150});
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"play", "play"}));  // the button's own listener stays
 }
 
 TEST_F(Taps, AListenerKeepsItsOwnStateFromClickToClick) {
