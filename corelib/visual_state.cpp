@@ -13,6 +13,15 @@
 namespace corelib {
 namespace {
 
+// A recorded number; one that does not read is 0, with a warning.
+template <class N>
+N NumberOrZero(const std::string& text, const char* typeName) {
+    N n = 0;
+    if (!engine::ParseNumber(text, n))
+        engine::LogWarning(std::string("Invalid <") + typeName + "> value: " + text);
+    return n;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -139,32 +148,14 @@ VSValue VSPropertyBase::Parse(const PropertyItem& item) {
             engine::LogWarning("Invalid <" + a.typeName + "> value: " + text);
             return 0;
         }
-        case VSType::Int: {
-            int n = 0;
-            if (!engine::ParseNumber(text, n)) engine::LogWarning("Invalid <int> value: " + text);
-            return n;
-        }
-        case VSType::Long: {
-            long long n = 0;
-            if (!engine::ParseNumber(text, n)) engine::LogWarning("Invalid <long> value: " + text);
-            return n;
-        }
-        case VSType::Float: {
-            float n = 0;
-            if (!engine::ParseNumber(text, n)) {
-                engine::LogWarning("Invalid <float> value: " + text);
-                n = 0;
-            }
-            return n;
-        }
-        case VSType::Double: {
-            double n = 0;
-            if (!engine::ParseNumber(text, n)) {
-                engine::LogWarning("Invalid <double> value: " + text);
-                n = 0;
-            }
-            return n;
-        }
+        case VSType::Int:
+            return NumberOrZero<int>(text, "int");
+        case VSType::Long:
+            return NumberOrZero<long long>(text, "long");
+        case VSType::Float:
+            return NumberOrZero<float>(text, "float");
+        case VSType::Double:
+            return NumberOrZero<double>(text, "double");
         case VSType::Bool:
             if (text.size() == 1) return text == "1";
             if (EqualsNoCase(text, "true")) return true;
