@@ -63,6 +63,10 @@ TEST(Ease, NamesReadBackInAnySpelling) {
     EXPECT_EQ(engine::EaseFromName("out_back"), Ease::OutBack);
     EXPECT_EQ(engine::EaseFromName("inOutSine"), Ease::InOutSine);
     EXPECT_EQ(engine::EaseFromName("wobbly"), std::nullopt);
+    // The switcher's authored names.
+    EXPECT_EQ(engine::EaseFromName("easeOutBack"), Ease::OutBack);
+    EXPECT_EQ(engine::EaseFromName("spring"), Ease::Spring);
+    EXPECT_EQ(engine::EaseFromName("punch"), Ease::Punch);
 }
 
 }  // namespace
