@@ -1,79 +1,114 @@
 #include "engine/core/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(ss).str();
-}
-
 namespace {
+
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
 }
+
+// Closes the descriptor on every way out.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 }  // namespace
 
-bool EnsureFolder(const fs::path& folder, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec && !fs::is_directory(folder)) {
-        if (error) *error = "cannot create " + folder.string() + ": " + ec.message();
-        return false;
+std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes, std::string* error) {
+    auto refuse = [&](int code, const std::string& what) -> std::optional<std::string> {
+        errno = code;
+        if (error) *error = what;
+        return std::nullopt;
+    };
+    // Non-blocking: opening a FIFO would otherwise wait for a writer for ever.
+    Fd in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (in.fd < 0) {
+        int code = errno;
+        return refuse(code, "cannot open " + path.string() + ": " + std::strerror(code));
     }
-    return true;
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) {
+        int code = errno;
+        return refuse(code, "cannot read " + path.string() + ": " + std::strerror(code));
+    }
+    if (!S_ISREG(st.st_mode))
+        return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path.string() + " is not a regular file");
+    std::string tooBig = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return refuse(EFBIG, tooBig);
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int code = errno;
+            return refuse(code, "cannot read " + path.string() + ": " + std::strerror(code));
+        }
+        if (n == 0) return text;
+        // The file may grow while it is read.
+        if (text.size() + static_cast<size_t>(n) > maxBytes) return refuse(EFBIG, tooBig);
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool EnsureFolder(const fs::path& folder, std::string* error) {
+    std::error_code made, found;
+    fs::create_directories(folder, made);
+    fs::file_status st = fs::status(folder, found);
+    if (fs::is_directory(st)) return true;
+    if (error)
+        *error = fs::exists(st) ? folder.string() + " is not a folder"
+                                : "cannot create " + folder.string() + ": " + (made ? made : found).message();
+    return false;
 }
 
 bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error) {
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    fs::path temp = path;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot open " + temp.string());
+    // mkostemp makes a new file under a name of its own (O_CREAT | O_EXCL):
+    // whatever already lies beside the target, a symlink above all, is never
+    // opened.
+    std::string temp = path.string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return Fail(error, "cannot open a temporary file for " + path.string());
+    auto abandon = [&](const std::string& what) {
+        Fail(error, what);
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    };
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail(error, "cannot write " + temp.string());
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
+            return abandon("cannot write " + temp);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        Fail(error, "cannot flush " + temp.string());
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        Fail(error, "cannot close " + temp.string());
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        Fail(error, "cannot rename " + temp.string());
-        ::unlink(temp.c_str());
-        return false;
-    }
+    if (::fsync(fd) != 0) return abandon("cannot flush " + temp);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("cannot close " + temp);
+    // rename replaces a symlink at the target rather than writing through it.
+    if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + temp);
     int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
@@ -90,7 +125,11 @@ fs::path XdgFolder(const char* var, const char* fallback) {
 }
 }  // namespace
 
-fs::path DefaultPersistentFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
-fs::path DefaultCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+fs::path DefaultPersistentFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+fs::path DefaultCacheFolder() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 // Whole-file reads and the atomic whole-file write the save game relies on:
-// the bytes go to a temporary file beside the target, are flushed and
+// the bytes go to a fresh temporary file beside the target, are flushed and
 // fsync'ed, the temporary is renamed over the target and the folder is
 // fsync'ed, so after a crash the target holds either the old or the new bytes.
+// Every path here may come from outside the game (the data folder, the cache,
+// the command line), so nothing throws and nothing waits on a special file.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,13 +13,25 @@
 
 namespace engine {
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// Far more than any file the game itself writes or reads from its content.
+inline constexpr std::size_t kReadFileLimit = 32u << 20;
+
+// The bytes of a regular file (a symlink to one is followed) of at most
+// `maxBytes` bytes. None, with `error` and errno saying why, for anything
+// else: a missing file, a folder, a FIFO or device (never waited on), a
+// bigger file, a read error.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes = kReadFileLimit,
+                                    std::string* error = nullptr);
 
 // On failure returns false, leaves the target untouched and, when given,
-// fills `error` with the reason.
+// fills `error` with the reason. The temporary file is made afresh under a
+// unique name and never through a link, so a file or symlink planted beside
+// the target is not written through; a symlink at the target itself is
+// replaced, not followed.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
-// Creates the folder and its missing parents; false (with the reason) on failure.
+// Creates the folder and its missing parents; false (with the reason) on
+// failure, also when the path names something other than a folder.
 bool EnsureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
 
 // The default data folders: $XDG_DATA_HOME/stickduel (or ~/.local/share/stickduel)

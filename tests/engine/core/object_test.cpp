@@ -1,7 +1,6 @@
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/world.h"
 #include "support/game_test.h"
