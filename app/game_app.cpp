@@ -62,8 +62,6 @@ GameApp::~GameApp() = default;
 
 bool GameApp::Start() {
     auto& ctx = engine::Context::Current();
-    engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " +
-                    ctx.paths().persistentData.string() + ")");
     // The bot needs the trainings and the duel to play; until they exist the
     // flag is accepted and says it does nothing yet.
     if (options_.autoplay)

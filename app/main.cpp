@@ -2,14 +2,19 @@
 // real or fixed-step clock, runs the frame loop until the window closes,
 // --frames is reached or SIGINT/SIGTERM arrives, then quits cleanly (quit
 // handlers run, so the player record is saved).
+#include <fcntl.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/game_app.h"
 #include "app/options.h"
@@ -26,19 +31,68 @@ void OnSignal(int) {
     g_stop = true;
 }
 
-void AddLogSinks(engine::Log& log, const app::Options& o) {
+// The log goes to standard error and, with --log-file, to that file too. A
+// log file that cannot be written is an error at start (the first line is
+// written at once to find out); one that fails later is said once on
+// standard error and the game plays on.
+class LogFileCheck {
+public:
+    explicit LogFileCheck(std::string file) : file_(std::move(file)) {}
+    void Failed(const std::string& why) {
+        if (!failure_.empty()) return;
+        failure_ = why;
+        if (started_)
+            std::cerr << "stickduel: the log file " << file_ << " can no longer be written: " << why << "\n";
+    }
+    // The failure so far ("" when none); later ones are reported as they come.
+    std::string Start() {
+        started_ = true;
+        return failure_;
+    }
+
+private:
+    std::string file_;
+    std::string failure_;
+    bool started_ = false;
+};
+
+// Opens the sinks; on failure returns the reason.
+std::optional<std::string> AddLogSinks(engine::Log& log, const app::Options& o,
+                                       std::shared_ptr<LogFileCheck>& check) {
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
-    if (!o.logFile.empty())
-        sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(o.logFile, true));
+    if (!o.logFile.empty()) {
+        // Opened here first: the sink would make a missing folder itself.
+        int fd = ::open(o.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd < 0) return std::string(std::strerror(errno));
+        ::close(fd);
+        try {
+            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(o.logFile, true));
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    }
     auto logger = std::make_shared<spdlog::logger>("stickduel", sinks.begin(), sinks.end());
     logger->set_pattern("%H:%M:%S.%e %^%l%$ %v");
     logger->flush_on(spdlog::level::info);
+    check = std::make_shared<LogFileCheck>(o.logFile);
+    logger->set_error_handler([check](const std::string& why) { check->Failed(why); });
     log.AddSink([logger](engine::LogLevel level, std::string_view text) {
         auto l = level == engine::LogLevel::Error     ? spdlog::level::err
                  : level == engine::LogLevel::Warning ? spdlog::level::warn
                                                       : spdlog::level::info;
         logger->log(l, "{}", text);
     });
+    return std::nullopt;
+}
+
+// The data folder must be a folder the game can write in: made when missing,
+// refused (with the reason) when it is anything else.
+std::optional<std::string> CheckDataFolder(const std::filesystem::path& folder) {
+    std::string error;
+    if (!engine::EnsureFolder(folder, &error)) return error;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write in " + folder.string() + ": " + std::strerror(errno);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -48,10 +102,9 @@ int main(int argc, char** argv) {
     if (auto exitCode = app::ParseOptions(argc, argv, options)) return *exitCode;
 
     engine::Context ctx;
-    try {
-        AddLogSinks(ctx.log(), options);
-    } catch (const std::exception& e) {
-        std::cerr << "stickduel: cannot open the log file: " << e.what() << "\n";
+    std::shared_ptr<LogFileCheck> logCheck;
+    if (auto why = AddLogSinks(ctx.log(), options, logCheck)) {
+        std::cerr << "stickduel: cannot open the log file " << options.logFile << ": " << *why << "\n";
         return 2;
     }
     ctx.paths().persistentData =
@@ -59,6 +112,17 @@ int main(int argc, char** argv) {
     ctx.paths().temporaryCache = options.dataDir.empty() ? engine::DefaultCacheFolder()
                                                          : std::filesystem::path(options.dataDir) / "cache";
     ctx.paths().content = app::FindContentFolder(argv[0]);
+
+    engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " +
+                    ctx.paths().persistentData.string() + ")");
+    if (auto why = logCheck->Start(); !why.empty()) {
+        std::cerr << "stickduel: cannot write the log file " << options.logFile << ": " << why << "\n";
+        return 2;
+    }
+    if (auto why = CheckDataFolder(ctx.paths().persistentData)) {
+        engine::LogError("stickduel cannot start: the data folder is unusable: " + *why);
+        return 2;
+    }
 
     // Headless runs and explicit --fixed-dt step time exactly; a window plays on real time.
     if (options.headless || options.fixedDt) {

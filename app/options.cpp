@@ -1,25 +1,59 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace app {
+namespace {
+
+// The whole text as a number within [min, max], else nothing. The numeric
+// options are read here rather than by the option parser, which takes "" as
+// no value at all, lets NaN through a range check and wraps or clips numbers
+// too big for their type.
+template <class T>
+std::optional<T> NumberIn(const std::string& text, T min, T max) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
+    if (!(value >= min && value <= max)) return std::nullopt;  // NaN is in no range
+    return value;
+}
+
+int Refuse(const std::string& what) {
+    std::cerr << "stickduel: " << what << "\n"
+              << "Run 'stickduel --help' for the options.\n";
+    return 2;
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"stickduel: a stickman gunman trains, upgrades and duels"};
     cli.set_version_flag("--version", std::string("stickduel ") + STICKDUEL_VERSION);
+    std::string frames, fixedDt, screenshotFrame, seed;
     cli.add_flag("--headless", o.headless, "Run without a window or an audio device");
-    cli.add_option("--data-dir", o.dataDir, "Folder for the saved game and other player data");
-    cli.add_option("--frames", o.frames, "Quit after this many frames");
-    cli.add_option("--fixed-dt", o.fixedDt, "Advance time by exactly this many seconds a frame")
-        ->check(CLI::Range(0.0001, 1.0));
+    auto* dataDir =
+        cli.add_option("--data-dir", o.dataDir, "Folder for the saved game and other player data");
+    cli.add_option("--frames", frames, "Quit after this many frames")->type_name("N");
+    cli.add_option("--fixed-dt", fixedDt, "Advance time by exactly this many seconds a frame (0.0001 to 1)")
+        ->type_name("S");
     cli.add_option("--config-url", o.configUrl, "Base URL the configuration tables are fetched from");
     cli.add_option("--remote-config-url", o.remoteConfigUrl, "URL of the remote settings (a JSON object)");
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of one frame to this file");
-    cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")->needs(shot);
-    cli.add_option("--log-file", o.logFile, "Also write the log to this file");
-    cli.add_option("--seed", o.seed, "Seed for the game's random numbers");
+    cli.add_option("--screenshot-frame", screenshotFrame, "Frame to take the screenshot at")
+        ->type_name("N")
+        ->needs(shot);
+    auto* logFile = cli.add_option("--log-file", o.logFile, "Also write the log to this file");
+    cli.add_option("--seed", seed, "Seed for the game's random numbers (0 to 4294967295)")->type_name("N");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -27,14 +61,37 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "stickduel: " << e.what() << "\n"
-                  << "Run 'stickduel --help' for the options.\n";
-        return 2;
+        return Refuse(e.what());
     }
-    if (o.frames < 0 || o.screenshotFrame < 1) {
-        std::cerr << "stickduel: --frames and --screenshot-frame take a positive number of frames\n";
-        return 2;
+
+    constexpr long kMostFrames = std::numeric_limits<long>::max();
+    auto given = [&](const char* name) { return cli.get_option(name)->count() > 0; };
+    if (given("--frames")) {
+        auto n = NumberIn(frames, 1L, kMostFrames);
+        if (!n)
+            return Refuse("--frames " + Quoted(frames) + ": expected a whole number of frames, 1 or more");
+        o.frames = *n;
     }
+    if (given("--screenshot-frame")) {
+        auto n = NumberIn(screenshotFrame, 1L, kMostFrames);
+        if (!n)
+            return Refuse("--screenshot-frame " + Quoted(screenshotFrame) +
+                          ": expected a whole number of frames, 1 or more");
+        o.screenshotFrame = *n;
+    }
+    if (given("--fixed-dt")) {
+        o.fixedDt = NumberIn(fixedDt, 0.0001, 1.0);
+        if (!o.fixedDt)
+            return Refuse("--fixed-dt " + Quoted(fixedDt) + ": expected seconds from 0.0001 to 1");
+    }
+    if (given("--seed")) {
+        o.seed = NumberIn(seed, 0u, std::numeric_limits<unsigned>::max());
+        if (!o.seed)
+            return Refuse("--seed " + Quoted(seed) + ": expected a whole number from 0 to 4294967295");
+    }
+    for (auto* named : {dataDir, shot, logFile})
+        if (named->count() > 0 && named->as<std::string>().empty())
+            return Refuse(named->get_name() + " needs a name, not \"\"");
     return std::nullopt;
 }
 

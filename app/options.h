@@ -8,7 +8,7 @@ namespace app {
 struct Options {
     bool headless = false;
     std::string dataDir;
-    long frames = 0;  // 0: run until closed
+    long frames = 0;  // 0 (not given): run until closed
     std::optional<double> fixedDt;
     std::string configUrl;
     std::string remoteConfigUrl;

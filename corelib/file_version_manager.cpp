@@ -6,6 +6,7 @@
 
 #include "corelib/loader.h"
 #include "engine/core/files.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
 namespace corelib {
@@ -36,6 +37,8 @@ void FileVersionManager::Load() {
         auto text = engine::ReadFile(path);
         try {
             if (!text) throw std::runtime_error("cannot read " + path.string());
+            if (!engine::JsonNestingWithin(*text))
+                throw std::runtime_error(std::string(engine::kJsonTooDeep));
             Json j = Json::parse(*text);
             std::vector<std::shared_ptr<FileVersion>> read;
             for (const auto& entry : j.at("files"))

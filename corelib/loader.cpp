@@ -430,10 +430,13 @@ void Loader::ReadFromCache(LDInfo& e) {
     switch (e.dataType) {
         case DataType::Bytes:
         case DataType::Text: {
-            auto data = engine::ReadFile(*path);
+            // A cached file is at most what a download may bring.
+            std::string error;
+            auto data = engine::ReadFile(
+                *path, engine::Context::Current().Get<engine::Http>().settings().maxBytes, &error);
             if (!data) {
                 e.lcStatus = LDStatus::Failed;
-                LogWarning(path->string() + "\n" + "cannot read: " + std::strerror(errno));
+                LogWarning(path->string() + "\n" + error);
                 return;
             }
             if (e.accept && !e.accept(*data)) {

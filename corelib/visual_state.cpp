@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/context.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/core/world.h"
@@ -124,7 +125,8 @@ VSValue VSPropertyBase::Parse(const PropertyItem& item) {
     bool vector = a.type == VSType::Vector2 || a.type == VSType::Vector3 || a.type == VSType::Vector4 ||
                   a.type == VSType::Color;
     if (isStructValue && vector) {
-        auto j = nlohmann::json::parse(text, nullptr, false);
+        auto j =
+            engine::JsonNestingWithin(text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
         glm::vec4 v(0.0f, 0.0f, 0.0f, a.type == VSType::Color ? 1.0f : 0.0f);
         if (!j.is_object()) {
             engine::LogWarning("Invalid <" + a.typeName + "> value: " + text);

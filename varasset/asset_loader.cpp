@@ -5,6 +5,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
 namespace varasset {
@@ -150,6 +151,7 @@ bool LoadAssets(std::string_view text, std::string_view fileName, engine::Assets
     try {
         RecordJson root;
         try {
+            if (!engine::JsonNestingWithin(text)) throw std::runtime_error(std::string(engine::kJsonTooDeep));
             root = RecordJson::parse(text);
         } catch (const std::exception& e) {
             throw LoadError{"", e.what()};

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/json_limits.h"
 #include "varasset/kiv.h"
 #include "varasset/vrecord.h"
 
@@ -87,6 +88,8 @@ public:
             built.push_back('}');
             auto list = std::make_shared<List>();
             try {
+                if (!engine::JsonNestingWithin(built))
+                    throw std::runtime_error(std::string(engine::kJsonTooDeep));
                 RecordJson j = RecordJson::parse(built);
                 const auto& items = j.at("data");
                 if (!items.is_null()) {

@@ -36,6 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/json_limits.h"
 #include "varasset/vasset.h"
 
 namespace varasset {
@@ -262,9 +263,11 @@ std::string RecordToJson(const T& record) {
 }
 
 // Reads a record from JSON text; throws nlohmann::json::exception on bad
-// text and record_json::Mismatch on a member that does not fit.
+// text, std::runtime_error on text nested too deep to be a record and
+// record_json::Mismatch on a member that does not fit.
 template <RecordType T>
 T RecordFromJson(std::string_view json) {
+    if (!engine::JsonNestingWithin(json)) throw std::runtime_error(std::string(engine::kJsonTooDeep));
     RecordJson j = RecordJson::parse(json);
     T record{};
     record_json::ReadRecord(j, record);

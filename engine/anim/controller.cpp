@@ -7,6 +7,7 @@
 #include "engine/anim/properties.h"
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -238,6 +239,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
                                                                     const std::string& source,
                                                                     std::string* error) {
     try {
+        if (!JsonNestingWithin(text)) Fail("", std::string(kJsonTooDeep));
         json root = json::parse(text);
         if (!root.is_object()) Fail("", "expected an object");
         return Build(root, source);

@@ -7,6 +7,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -137,6 +138,7 @@ std::unique_ptr<AudioClip> Synthesize(const json& recipe, const std::string& pat
 
 std::unique_ptr<AudioClip> SynthesizeClip(std::string_view recipeJson, std::string* error) {
     try {
+        if (!JsonNestingWithin(recipeJson)) throw BadRecipe(std::string(kJsonTooDeep));
         return Synthesize(json::parse(recipeJson), "clip");
     } catch (const std::exception& e) {
         if (error) *error = e.what();
@@ -196,6 +198,7 @@ bool AudioMixer::GetFloat(std::string_view parameter, float& decibels) const {
 
 std::unique_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::string* error) {
     try {
+        if (!JsonNestingWithin(text)) throw BadRecipe(std::string(kJsonTooDeep));
         json root = json::parse(text);
         auto mixer = std::make_unique<AudioMixer>(root.value("name", "Mixer"));
         if (!root.contains("groups") || !root["groups"].is_array())
@@ -365,6 +368,7 @@ int AudioSystem::LoadRecipes(const std::filesystem::path& folder) {
         auto text = ReadFile(file);
         json root;
         try {
+            if (text && !JsonNestingWithin(*text)) throw BadRecipe(std::string(kJsonTooDeep));
             root = json::parse(text.value_or(""));
         } catch (const std::exception& e) {
             LogError("Sound recipes " + file.string() + ": " + e.what());

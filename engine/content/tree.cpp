@@ -7,6 +7,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -392,6 +393,7 @@ BuiltTree BuildTree(const nlohmann::json& objects, SceneObject* parent, const Co
 nlohmann::json ReadContentJson(const std::string& file) {
     auto text = ReadFile(file);
     if (!text) throw ContentError(file, "", "cannot read the file");
+    if (!JsonNestingWithin(*text)) throw ContentError(file, "", "bad JSON: " + std::string(kJsonTooDeep));
     try {
         return json::parse(*text);
     } catch (const json::parse_error& e) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/services/desktop.h"
 
@@ -69,6 +70,7 @@ void JsonLinesEvents::SetUserProperty(const std::string& name, const std::string
         propertiesLoaded_ = true;
         if (auto text = ReadFile(path)) {
             try {
+                if (!JsonNestingWithin(*text)) throw std::runtime_error(std::string(kJsonTooDeep));
                 Json saved = Json::parse(*text);
                 for (auto& [k, v] : saved.items())
                     if (v.is_string()) properties_[k] = v.get<std::string>();

@@ -7,6 +7,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/desktop.h"
@@ -33,6 +34,7 @@ DesktopNotifications::DesktopNotifications() {
     if (auto text = ReadFile(ScheduleFile())) {
         WallTime now = Context::Current().clock().WallNow();
         try {
+            if (!JsonNestingWithin(*text)) throw std::runtime_error(std::string(kJsonTooDeep));
             Json saved = Json::parse(*text);
             for (auto& n : saved.at("notifications")) {
                 auto due = ParseUtc(n.at("due").get<std::string>());

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/context.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/net/http.h"
@@ -54,6 +55,7 @@ void DesktopRemoteConfig::Poll() {
             LogError("Remote config fetch failed: " + request->error() + "\n" + url_);
     } else {
         try {
+            if (!JsonNestingWithin(request->text())) throw std::runtime_error(std::string(kJsonTooDeep));
             auto j = nlohmann::json::parse(request->text());
             if (!j.is_object()) throw std::runtime_error("not a JSON object");
             std::map<std::string, std::string> values;

@@ -5,6 +5,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
@@ -38,6 +39,7 @@ bool Navigation::LoadText(std::string_view json, std::string_view source) {
         LogError(std::string(source) + ": " + path + ": " + what);
         return false;
     };
+    if (!JsonNestingWithin(json)) return fail("(top)", std::string(kJsonTooDeep));
     nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded()) return fail("(top)", "not valid JSON");
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_object())

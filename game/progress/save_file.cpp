@@ -1,6 +1,7 @@
 #include "game/progress/save_file.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,12 @@
 
 namespace game {
 namespace fs = std::filesystem;
+
+namespace {
+// A record is a few kilobytes; anything far bigger is not one and is not
+// read whole into memory.
+constexpr std::size_t kMaxRecordBytes = 1u << 20;
+}  // namespace
 
 SaveFile::SaveFile(fs::path path) : path_(std::move(path)) {}
 
@@ -55,13 +62,13 @@ SaveFile::Loaded SaveFile::Load(const Take& take, const Take& check) {
     bool mainThere = fs::exists(path_, ec);
     if (mainThere) {
         result.found = true;
-        auto text = engine::ReadFile(path_);
+        auto text = engine::ReadFile(path_, kMaxRecordBytes);
         if (text && take(*text)) {
             mainIsGood_ = true;
             result.source = Source::Main;
             fs::path backup = backupPath();
             if (fs::exists(backup, ec)) {
-                auto old = engine::ReadFile(backup);
+                auto old = engine::ReadFile(backup, kMaxRecordBytes);
                 if (!old || !check(*old)) MoveAside(backup);
             }
             return result;
@@ -71,7 +78,7 @@ SaveFile::Loaded SaveFile::Load(const Take& take, const Take& check) {
     fs::path backup = backupPath();
     if (fs::exists(backup, ec)) {
         result.found = true;
-        auto text = engine::ReadFile(backup);
+        auto text = engine::ReadFile(backup, kMaxRecordBytes);
         if (text && take(*text)) {
             engine::LogWarning(fmt::format("Save file {} {}; loaded the backup {}", path_.string(),
                                            mainThere ? "does not load" : "is missing", backup.string()));
@@ -93,14 +100,20 @@ bool SaveFile::KeepBackup(std::string* error) {
     fs::path temp = backup;
     temp += ".tmp";
     ::unlink(temp.c_str());
-    if (::link(path_.c_str(), temp.c_str()) == 0) {
+    // A hard link names the same file as the main one, which is only sound
+    // for a regular file in this folder: a symlink there would make the
+    // backup a second symlink to wherever it leads. Its bytes are copied
+    // instead.
+    struct stat st {};
+    bool regular = ::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && ::link(path_.c_str(), temp.c_str()) == 0) {
         if (::rename(temp.c_str(), backup.c_str()) == 0) return true;
         if (error) *error = "cannot rename " + temp.string() + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
         return false;
     }
-    // A file system without hard links: copy the bytes instead.
-    auto text = engine::ReadFile(path_);
+    // A file system without hard links (or a symlinked main file): copy the bytes.
+    auto text = engine::ReadFile(path_, kMaxRecordBytes);
     if (!text) {
         if (error) *error = "cannot read " + path_.string() + ": " + std::strerror(errno);
         return false;

@@ -8,6 +8,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "game/data/startup/external_config.h"
@@ -31,6 +32,7 @@ bool LooksLikeTable(std::string_view format, std::string_view text) {
     std::string f = FormatName(format);
     if (f == "tsv") return text.find('\t') != std::string_view::npos;  // every table has columns
     if (f == "json") {
+        if (!engine::JsonNestingWithin(text)) return false;
         auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
         return !json.is_discarded() && json.is_array();
     }
