@@ -1,0 +1,324 @@
+// The game binary against what a player's machine or the network may hand
+// it: command lines it must refuse, data folders it cannot use, files in the
+// save folder that are no record or are links planted to redirect a write,
+// and JSON nested deep enough to break the stack. Each case either stops the
+// start with one message and status 2, or is a warning and the game plays on;
+// none crashes, hangs or writes outside the data folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+
+#include "app/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_test::ChildProcess;
+using app_test::DescribeStatus;
+using app_test::ReadText;
+
+constexpr double kRunTimeout = 60;  // seconds; a sanitised build on a busy machine is slow
+constexpr const char* kFramesToFirstEvent = "60";
+
+bool Exited(std::optional<int> status, int code) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+bool Contains(const std::string& text, const std::string& what) {
+    return text.find(what) != std::string::npos;
+}
+
+// The money of a saved record's text; -1 when it names none.
+long Money(const std::string& record) {
+    static const std::regex money("\"money\":([0-9]+)");
+    std::smatch m;
+    return std::regex_search(record, m, money) ? std::stol(m[1].str()) : -1;
+}
+
+std::string Nested(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// Deep enough to overflow any stack a recursive JSON writer runs on.
+const std::string kDeep = Nested(80'000);
+
+struct Outcome {
+    std::optional<int> status;
+    std::string log;  // the --log-file
+    std::string err;  // standard error
+};
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    HostileInputTest() {
+        std::string tmpl = (fs::temp_directory_path() / "stickduel-hostile-XXXXXX").string();
+        temp_ = mkdtemp(tmpl.data());
+        data_ = temp_ / "data";
+        log_ = temp_ / "game.log";
+        // Should a case reach the default data folders, they are the test's.
+        ::setenv("XDG_DATA_HOME", (temp_ / "xdg-data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (temp_ / "xdg-cache").c_str(), 1);
+    }
+    ~HostileInputTest() override {
+        std::error_code ec;
+        fs::permissions(temp_ / "locked", fs::perms::owner_all, ec);
+        fs::remove_all(temp_, ec);
+    }
+
+    fs::path Kiv() const { return data_ / "Kiv"; }
+    fs::path Record() const { return Kiv() / "UserInfo.dat"; }
+
+    void Plant(const fs::path& file, const std::string& text) const {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    Outcome Run(const std::vector<std::string>& args) {
+        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
+        Outcome run;
+        run.status = game.Wait(kRunTimeout);
+        run.log = ReadText(log_);
+        run.err = game.Err();
+        return run;
+    }
+
+    // A headless game on this test's data folder, logging to game.log.
+    Outcome Play(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--headless",  "--data-dir", data_.string(),     "--log-file",
+                                      log_.string(), "--frames",   kFramesToFirstEvent};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args);
+    }
+
+    // Plays until the start-up names its first game event (requests take real
+    // time, headless frames next to none), then ends the game with SIGTERM.
+    Outcome PlayToFirstEvent(const std::vector<std::string>& extra) {
+        std::vector<std::string> args{"--headless", "--data-dir", data_.string(), "--log-file",
+                                      log_.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
+        app_test::WaitFor([this] { return Contains(ReadText(log_), "Game event: GE_"); }, kRunTimeout);
+        game.Signal(SIGTERM);
+        Outcome run;
+        run.status = game.Wait(kRunTimeout);
+        run.log = ReadText(log_);
+        run.err = game.Err();
+        return run;
+    }
+
+    fs::path temp_, data_, log_;
+};
+
+TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithStatusTwo) {
+    Plant(temp_ / "a-file", "not a folder");
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // what the message must mention
+    };
+    std::vector<Case> cases = {
+        {{"--fixed-dt", "nan"}, "--fixed-dt \"nan\""},
+        {{"--fixed-dt", "inf"}, "--fixed-dt \"inf\""},
+        {{"--fixed-dt", "0.5s"}, "--fixed-dt \"0.5s\""},
+        {{"--frames", ""}, "--frames \"\""},
+        {{"--frames", "0"}, "--frames \"0\""},
+        {{"--frames", "18446744073709551616"}, "--frames \"18446744073709551616\""},
+        {{"--screenshot", (temp_ / "shot.png").string(), "--screenshot-frame", "99999999999999999999"},
+         "--screenshot-frame"},
+        {{"--seed", ""}, "--seed \"\""},
+        {{"--seed", "-1"}, "--seed \"-1\""},
+        {{"--seed", "4294967296"}, "--seed \"4294967296\""},
+        {{"--screenshot", ""}, "--screenshot needs a name"},
+        {{"--log-file", ""}, "--log-file needs a name"},
+        {{"--log-file", (temp_ / "no-such-folder" / "game.log").string()}, "No such file or directory"},
+        {{"--log-file", temp_.string()}, "Is a directory"},
+        {{"--log-file", "/dev/full"}, "No space left on device"},
+        {{"--data-dir", ""}, "--data-dir needs a name"},
+        {{"--data-dir", (temp_ / "a-file").string()}, "is not a folder"},
+        {{"--data-dir", (temp_ / "a-file" / "data").string()}, "the data folder is unusable"},
+        {{"--data-dir", (temp_ / std::string(300, 'K')).string()}, "File name too long"},
+    };
+    // Permissions bind every user but root.
+    if (geteuid() != 0) {
+        fs::create_directory(temp_ / "locked");
+        fs::permissions(temp_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({{"--data-dir", (temp_ / "locked" / "data").string()}, "Permission denied"});
+        cases.push_back({{"--data-dir", (temp_ / "locked").string()}, "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        auto has = [&](const char* option) {
+            return std::find(c.args.begin(), c.args.end(), option) != c.args.end();
+        };
+        std::vector<std::string> args{"--headless"};
+        if (!has("--data-dir")) args.insert(args.end(), {"--data-dir", data_.string()});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        // A case that gets past the command line ends on its own.
+        if (!has("--frames")) args.insert(args.end(), {"--frames", "5"});
+        Outcome run = Run(args);
+        EXPECT_TRUE(Exited(run.status, 2)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.err, c.named)) << run.err;
+        EXPECT_FALSE(fs::exists(data_)) << "a refused start made the data folder";
+        EXPECT_FALSE(fs::exists(temp_ / "xdg-data")) << "a refused start made the default data folder";
+        EXPECT_FALSE(fs::exists(temp_ / "no-such-folder")) << "the log file's folder was made";
+    }
+}
+
+TEST_F(HostileInputTest, ASaveFolderThatCannotBeMadeIsAWarningAndTheGamePlaysOnWithoutSaving) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"Kiv is a symlink loop", [&] { fs::create_symlink("Kiv", Kiv()); }},
+        {"Kiv is a regular file", [&] { Plant(Kiv(), "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+        c.plant();
+        Outcome run = Play();
+        ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.log, "Game event: GE_Storyline")) << "stuck on the loading screen\n"
+                                                                   << run.log;
+        EXPECT_TRUE(Contains(run.log, "Cannot save " + Record().string())) << run.log;
+        EXPECT_TRUE(Contains(run.log, "stickduel stopped")) << run.log;
+    }
+}
+
+TEST_F(HostileInputTest, ASaveThatIsNoRecordIsKeptAsideUnreadAndANewPlayerStarts) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        // Opening a FIFO for reading waits for a writer that never comes.
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(Record().c_str(), 0644), 0); }},
+        // Costs no disk, but read whole it is 6 GB of memory.
+        {"a 6 GB sparse file",
+         [&] {
+             Plant(Record(), "");
+             fs::resize_file(Record(), 6ull << 30);
+         }},
+        {"a record with a member nested 80000 levels deep",
+         [&] { Plant(Record(), R"({"money":4321,"deep":)" + kDeep + "}"); }},
+        {"a folder", [&] { fs::create_directories(Record()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data_);
+        fs::create_directories(Kiv());
+        c.plant();
+        Outcome run = Play();
+        ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.log, "Save file " + Record().string() + " does not load; kept as"))
+            << run.log;
+        EXPECT_TRUE(Contains(run.log, "Game event: GE_Storyline")) << run.log;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Record())));
+        std::string record = ReadText(Record());
+        EXPECT_TRUE(Contains(record, "\"money\":1000"))
+            << "not a new player's record: " << record.substr(0, 200);
+    }
+}
+
+TEST_F(HostileInputTest, LinksPlantedInTheSaveFolderAreNeverWrittenThrough) {
+    const std::string returning = R"({"money":4321,"missionInfo":{"confirm":true}})";
+    struct Case {
+        const char* what;
+        fs::path link;     // planted, leading to the victim
+        std::string kept;  // what the victim holds, and must still hold
+    };
+    const Case cases[] = {
+        {"a link at the old temporary name", Record().string() + ".tmp", "someone else's file"},
+        {"a link at the old temporary name of the backup", Record().string() + ".bak.tmp",
+         "someone else's file"},
+        // A record kept elsewhere and linked in is read, but the new record
+        // and its backup are files of the save folder.
+        {"the record itself a link", Record(), returning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data_);
+        fs::path victim = temp_ / "victim";
+        Plant(victim, c.kept);
+        Plant(Record(), returning);
+        // Two starts: the second one keeps the first one's record as the backup.
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            std::error_code ec;
+            fs::remove(c.link, ec);
+            fs::create_symlink(victim, c.link);
+            Outcome run = Play();
+            ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+            EXPECT_EQ(ReadText(victim), c.kept) << "the game wrote through the link";
+            for (const fs::path& file : {Record(), fs::path(Record().string() + ".bak")}) {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)))
+                    << file << " is no file of its own";
+                EXPECT_GE(Money(ReadText(file)), 4321) << file << " is not the returning player's record";
+            }
+        }
+    }
+}
+
+// The config server of tools/ serving a folder of this test's own.
+class ConfigServer {
+public:
+    ConfigServer(const fs::path& root, const fs::path& temp)
+        : process_(STICKDUEL_CONFIG_SERVER, {"--root", root.string(), "--port", "0"}, temp / "server.out",
+                   temp / "server.err") {
+        static const std::regex address("http://127\\.0\\.0\\.1:([0-9]+)/");
+        app_test::WaitFor(
+            [this] {
+                std::smatch m;
+                std::string out = process_.Out();
+                if (std::regex_search(out, m, address)) base_ = m[0];
+                return !base_.empty() || !process_.running();
+            },
+            10);
+    }
+    const std::string& base() const { return base_; }  // empty when it did not come up
+
+private:
+    ChildProcess process_;
+    std::string base_;
+};
+
+TEST_F(HostileInputTest, JsonNestedTooDeeplyIsRefusedWhereverItComesFrom) {
+    // Served: the remote settings and a table, each deep at one member.
+    fs::path served = temp_ / "served";
+    fs::create_directories(served);
+    for (const auto& entry : fs::directory_iterator(STICKDUEL_TABLES))
+        fs::copy_file(entry.path(), served / entry.path().filename());
+    Plant(served / "remote.json", R"({"deep":)" + kDeep + "}");
+    Plant(served / "training_stat_data.json", "[" + kDeep + "]");
+    // In the data folder: the cache index and the notification schedule.
+    Plant(data_ / "sys" / "version.json", R"({"files":[],"deep":)" + kDeep + "}");
+    Plant(data_ / "notifications.json", R"({"notifications":[],"deep":)" + kDeep + "}");
+
+    ConfigServer server(served, temp_);
+    ASSERT_FALSE(server.base().empty()) << "the config server did not come up";
+    Outcome run = PlayToFirstEvent(
+        {"--remote-config-url", server.base() + "remote.json", "--config-url", server.base()});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err.substr(0, 4000);
+    EXPECT_TRUE(Contains(run.log, "Game event: GE_Storyline")) << run.log;
+    const char* refusals[] = {
+        "Remote config is not a key/value object: JSON nested more than 128 levels deep",
+        "Invalid version.json!\nJSON nested more than 128 levels deep",
+        "Invalid notifications.json, starting empty: JSON nested more than 128 levels deep",
+    };
+    for (const char* refusal : refusals) {
+        EXPECT_TRUE(Contains(run.log, refusal)) << refusal;
+    }
+    // The deep table was not taken, so it is not in the cache either.
+    if (fs::is_directory(data_ / "data1")) {
+        for (const auto& entry : fs::directory_iterator(data_ / "data1")) {
+            EXPECT_FALSE(entry.path().filename().string().ends_with("training_stat_data.json"));
+        }
+    }
+}
+
+}  // namespace
