@@ -239,7 +239,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
                                                                     const std::string& source,
                                                                     std::string* error) {
     try {
-        if (!JsonNestingWithin(text)) Fail("", std::string(kJsonTooDeep));
+        if (!JsonNestingWithin(text)) throw BadContent(std::string(kJsonTooDeep));
         json root = json::parse(text);
         if (!root.is_object()) Fail("", "expected an object");
         return Build(root, source);

@@ -148,7 +148,10 @@ TEST_F(JsonListTest, EmptyArrayStoresAnEmptyListAndAnnounces) {
 }
 
 TEST_F(JsonListTest, BadArrayWarnsWithTheEnvelopedText) {
-    const char* cases[] = {"{", R"({"level":1})", R"([{"level":"x"}])", R"([1,2])", "[] , 1", ""};
+    // Nested past what any table needs, even in a member the rows ignore.
+    const std::string deep = R"([{"level":1,"x":)" + std::string(128, '[') + std::string(128, ']') + "}]";
+    const char* cases[] = {"{", R"({"level":1})", R"([{"level":"x"}])", R"([1,2])", "[] , 1",
+                           "",  deep.c_str()};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         log_.Clear();

@@ -154,11 +154,13 @@ TEST_F(LoaderTest, AFaultIsOneErrorNamingFileAndPathAndAddsNothing) {
 }
 
 TEST_F(LoaderTest, FileLevelFaults) {
+    const std::string deep = R"({"assets":[)" + std::string(200, '[') + std::string(200, ']') + "]}";
     const std::pair<const char*, const char*> cases[] = {
         {"", "test.json: /: "},
         {"[]", "test.json: /: expected an object with an \"assets\" array"},
         {R"({"asset":[]})", "test.json: /asset: unknown key"},
         {R"({"assets":{}})", "test.json: /assets: expected an array"},
+        {deep.c_str(), "test.json: /: JSON nested more than 128 levels deep"},
     };
     for (auto [text, prefix] : cases) {
         log_.Clear();

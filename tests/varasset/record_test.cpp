@@ -107,6 +107,8 @@ TEST_F(RecordTest, ReadingKeepsDefaultsForMissingMembersAndIgnoresUnknownOnes) {
 }
 
 TEST_F(RecordTest, BadJsonWarnsAndKeepsTheRecord) {
+    // Nested past what any record needs, even in a member the record ignores.
+    const std::string deep = R"({"money":5,"x":)" + std::string(128, '[') + std::string(128, ']') + "}";
     const std::pair<const char*, const char*> cases[] = {
         {"", "parse error"},
         {R"({"money":5,)", "parse error"},
@@ -119,6 +121,7 @@ TEST_F(RecordTest, BadJsonWarnsAndKeepsTheRecord) {
         {R"({"lstTraining":{}})", "/lstTraining: expected an array"},
         {R"({"lstTraining":[{"lstStat":[{"level":"x"}]}]})",
          "/lstTraining/0/lstStat/0/level: expected an integer"},
+        {deep.c_str(), "JSON nested more than 128 levels deep"},
     };
     for (auto [text, why] : cases) {
         SCOPED_TRACE(text);

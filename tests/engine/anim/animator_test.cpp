@@ -179,6 +179,9 @@ TEST_F(AnimatorTest, ADisabledAnimatorStandsStill) {
 }
 
 TEST(AnimatorControllerParse, BadContentNamesTheFileAndThePath) {
+    // A curve's keys nested past any real content.
+    const std::string deep = R"({"states": [{"name": "A", "curves": [{"property": "scale", "keys": [)" +
+                             std::string(130, '[') + std::string(130, ']') + "]}]}]}";
     struct Case {
         const char* json;
         const char* error;
@@ -198,6 +201,7 @@ TEST(AnimatorControllerParse, BadContentNamesTheFileAndThePath) {
          "\"false\""},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})",
          "Animator controller c.json: states[1].name: a second state named \"A\""},
+        {deep.c_str(), "Animator controller c.json: JSON nested more than 128 levels deep"},
     };
     for (const auto& c : cases) {
         std::string error;

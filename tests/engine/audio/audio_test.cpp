@@ -55,6 +55,8 @@ TEST_F(AudioTest, TheGamesRecipesAllSynthesise) {
 }
 
 TEST(AudioRecipe, BadRecipesNameTheirFault) {
+    const std::string deep = R"({"name": "a", "length": 1, "layers": [{"notes": [)" + std::string(130, '[') +
+                             std::string(130, ']') + "]}]}";
     struct Case {
         const char* recipe;
         const char* error;
@@ -68,6 +70,7 @@ TEST(AudioRecipe, BadRecipesNameTheirFault) {
          "clip.layers[0].notes[1]: expected a number"},
         {R"({"name": "a", "length": 1, "layers": [{"envelope": {"attack": "slow"}}]})",
          "clip.layers[0].envelope.attack: expected a number"},
+        {deep.c_str(), "JSON nested more than 128 levels deep"},
     };
     for (const auto& c : cases) {
         std::string error;

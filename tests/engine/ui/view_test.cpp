@@ -191,11 +191,14 @@ TEST_F(Navigate, MissingViewsAreReportedUpFrontAndSkippedLater) {
 TEST_F(Navigate, BadContentNamesThePathAndKeepsTheGraphItHad) {
     LoadGraph();
     ctx_.Get<Navigation>().SetGameEvents({"GE_Search", "GE_Mainbase", "GE_MissionBrief"});
+    const std::string deep =
+        R"({"events": {"GE_Search": {"show": [)" + std::string(130, '[') + std::string(130, ']') + "]}}}";
     struct Case {
         const char* json;
         const char* error;
     } cases[] = {
         {"{", "bad.json: (top): not valid JSON"},
+        {deep.c_str(), "bad.json: (top): JSON nested more than 128 levels deep"},
         {R"({"routes": {}})", "bad.json: events: expected an object of game events"},
         {R"({"events": {"GE_Search": ["Search"]}})",
          R"(bad.json: events/GE_Search: expected an object with "hide" and "show")"},

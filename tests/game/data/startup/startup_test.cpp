@@ -199,16 +199,19 @@ TEST_F(StartupTest, TableFormatIsTrimmedAndCaseFreeAndOthersAreRefused) {
 }
 
 TEST(FetchedTableCheck, RefusesTextsThatCannotBeATableOfTheirFormat) {
+    // An array, but nested past any table.
+    const std::string deep = "[" + std::string(200, '[') + std::string(200, ']') + "]";
     struct Case {
         const char* format;
         const char* text;
         bool table;
     };
-    for (const Case& c : {Case{"tsv", "level\thp\n1\t10", true}, Case{" TSV ", "h\tx\n", true},
-                          Case{"tsv", "<html><body>Sign in to the network</body></html>", false},
-                          Case{"tsv", "a header\tbut no rows", true}, Case{"tsv", "", false},
-                          Case{"json", "[{\"a\":1}]", true}, Case{"json", "{\"a\":1}", false},
-                          Case{"json", "<html>", false}, Case{"csv", "x", true}}) {
+    for (const Case& c :
+         {Case{"tsv", "level\thp\n1\t10", true}, Case{" TSV ", "h\tx\n", true},
+          Case{"tsv", "<html><body>Sign in to the network</body></html>", false},
+          Case{"tsv", "a header\tbut no rows", true}, Case{"tsv", "", false},
+          Case{"json", "[{\"a\":1}]", true}, Case{"json", "{\"a\":1}", false}, Case{"json", "<html>", false},
+          Case{"csv", "x", true}, Case{"json", deep.c_str(), false}}) {
         SCOPED_TRACE(std::string(c.format) + " / " + c.text);
         EXPECT_EQ(game::LooksLikeTable(c.format, c.text), c.table);
     }
