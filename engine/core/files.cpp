@@ -67,6 +67,27 @@ std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes, 
     }
 }
 
+bool AppendFile(const fs::path& path, std::string_view data, std::string* error) {
+    Fd out{::open(path.c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0644)};
+    if (out.fd < 0) return Fail(error, "cannot open " + path.string());
+    struct stat st {};
+    if (::fstat(out.fd, &st) != 0) return Fail(error, "cannot write " + path.string());
+    if (!S_ISREG(st.st_mode)) {
+        if (error) *error = path.string() + " is not a regular file";
+        return false;
+    }
+    while (!data.empty()) {
+        ssize_t n = ::write(out.fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Fail(error, "cannot write " + path.string());
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
 bool EnsureFolder(const fs::path& folder, std::string* error) {
     std::error_code made, found;
     fs::create_directories(folder, made);

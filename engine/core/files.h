@@ -30,6 +30,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size
 // replaced, not followed.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
+// Adds `data` at the end of the file, making it when missing. Only a regular
+// file of its own is written: a symlink, a FIFO or a device at the path is
+// refused (false, with the reason) rather than written through or waited on.
+bool AppendFile(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+
 // Creates the folder and its missing parents; false (with the reason) on
 // failure, also when the path names something other than a folder.
 bool EnsureFolder(const std::filesystem::path& folder, std::string* error = nullptr);

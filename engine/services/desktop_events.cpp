@@ -1,5 +1,4 @@
 #include <ctime>
-#include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -54,12 +53,10 @@ void JsonLinesEvents::LogEvent(const std::string& name, const Params& params) {
 void JsonLinesEvents::Append(const std::string& line) {
     auto path = DataFile(eventsFile_);
     EnsureFolder(path.parent_path());
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << line << '\n';
-    out.flush();
-    if (!out && !warned_) {
+    std::string error;
+    if (!AppendFile(path, line + '\n', &error) && !warned_) {
         warned_ = true;  // once: a full disk must not flood the log
-        LogWarning("Cannot write " + path.string());
+        LogWarning("Cannot write " + path.string() + ": " + error);
     }
 }
 

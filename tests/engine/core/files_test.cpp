@@ -115,6 +115,35 @@ TEST_F(FilesTest, ReadOfAFifoReturnsAtOnce) {
     EXPECT_FALSE(read.get().has_value());
 }
 
+// The analytics files are appended to line by line in the data folder.
+TEST_F(FilesTest, AppendWritesOnlyARegularFileOfItsOwn) {
+    fs::path victim = Write("victim", "not yours");
+    Write("events.jsonl", "one\n");
+    fs::create_symlink(victim, TempFolder() / "link.jsonl");
+    ASSERT_EQ(::mkfifo((TempFolder() / "fifo.jsonl").c_str(), 0644), 0);
+    fs::create_directory(TempFolder() / "folder.jsonl");
+    struct Case {
+        const char* name;
+        std::optional<std::string> after;  // none: refused
+    };
+    const Case cases[] = {
+        {"events.jsonl", "one\ntwo\n"}, {"new.jsonl", "two\n"}, {"link.jsonl", std::nullopt},
+        {"fifo.jsonl", std::nullopt},  // opened for writing, it would wait for a reader
+        {"folder.jsonl", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(engine::AppendFile(TempFolder() / c.name, "two\n", &error), c.after.has_value()) << error;
+        if (c.after) {
+            EXPECT_EQ(engine::ReadFile(TempFolder() / c.name), c.after);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    EXPECT_EQ(engine::ReadFile(victim).value(), "not yours");
+}
+
 TEST_F(FilesTest, EnsureFolderSaysWhyInsteadOfThrowing) {
     Write("file", "x");
     fs::create_symlink("loop", TempFolder() / "loop");
