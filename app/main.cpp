@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "app/game_app.h"
@@ -39,6 +40,7 @@ class LogFileCheck {
 public:
     explicit LogFileCheck(std::string file) : file_(std::move(file)) {}
     void Failed(const std::string& why) {
+        std::lock_guard lock(mutex_);  // any thread may log
         if (!failure_.empty()) return;
         failure_ = why;
         if (started_)
@@ -46,11 +48,13 @@ public:
     }
     // The failure so far ("" when none); later ones are reported as they come.
     std::string Start() {
+        std::lock_guard lock(mutex_);
         started_ = true;
         return failure_;
     }
 
 private:
+    std::mutex mutex_;
     std::string file_;
     std::string failure_;
     bool started_ = false;
@@ -61,8 +65,10 @@ std::optional<std::string> AddLogSinks(engine::Log& log, const app::Options& o,
                                        std::shared_ptr<LogFileCheck>& check) {
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
     if (!o.logFile.empty()) {
-        // Opened here first: the sink would make a missing folder itself.
-        int fd = ::open(o.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+        // Opened here first: the sink would make a missing folder itself, and
+        // would wait for ever on a FIFO nobody reads.
+        int fd = ::open(o.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                        0644);
         if (fd < 0) return std::string(std::strerror(errno));
         ::close(fd);
         try {

@@ -115,6 +115,7 @@ protected:
 
 TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithStatusTwo) {
     Plant(temp_ / "a-file", "not a folder");
+    ASSERT_EQ(::mkfifo((temp_ / "log.fifo").c_str(), 0644), 0);
     struct Case {
         std::vector<std::string> args;
         std::string named;  // what the message must mention
@@ -136,6 +137,8 @@ TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithS
         {{"--log-file", (temp_ / "no-such-folder" / "game.log").string()}, "No such file or directory"},
         {{"--log-file", temp_.string()}, "Is a directory"},
         {{"--log-file", "/dev/full"}, "No space left on device"},
+        // Nobody reads it: opened for writing, it would wait for ever.
+        {{"--log-file", (temp_ / "log.fifo").string()}, "No such device or address"},
         {{"--data-dir", ""}, "--data-dir needs a name"},
         {{"--data-dir", (temp_ / "a-file").string()}, "is not a folder"},
         {{"--data-dir", (temp_ / "a-file" / "data").string()}, "the data folder is unusable"},
