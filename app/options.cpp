@@ -1,10 +1,10 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <cmath>
 #include <iostream>
 #include <limits>
+
+#include "engine/core/text.h"
 
 namespace app {
 namespace {
@@ -16,9 +16,7 @@ namespace {
 template <class T>
 std::optional<T> NumberIn(const std::string& text, T min, T max) {
     T value{};
-    const char* end = text.data() + text.size();
-    auto [stop, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
+    if (!engine::ParseNumber(text, value)) return std::nullopt;
     if (!(value >= min && value <= max)) return std::nullopt;  // NaN is in no range
     return value;
 }
@@ -64,16 +62,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return Refuse(e.what());
     }
 
-    constexpr long kMostFrames = std::numeric_limits<long>::max();
+    constexpr long long kMostFrames = std::numeric_limits<long>::max();
     auto given = [&](const char* name) { return cli.get_option(name)->count() > 0; };
     if (given("--frames")) {
-        auto n = NumberIn(frames, 1L, kMostFrames);
+        auto n = NumberIn(frames, 1LL, kMostFrames);
         if (!n)
             return Refuse("--frames " + Quoted(frames) + ": expected a whole number of frames, 1 or more");
         o.frames = *n;
     }
     if (given("--screenshot-frame")) {
-        auto n = NumberIn(screenshotFrame, 1L, kMostFrames);
+        auto n = NumberIn(screenshotFrame, 1LL, kMostFrames);
         if (!n)
             return Refuse("--screenshot-frame " + Quoted(screenshotFrame) +
                           ": expected a whole number of frames, 1 or more");
@@ -85,9 +83,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return Refuse("--fixed-dt " + Quoted(fixedDt) + ": expected seconds from 0.0001 to 1");
     }
     if (given("--seed")) {
-        o.seed = NumberIn(seed, 0u, std::numeric_limits<unsigned>::max());
-        if (!o.seed)
-            return Refuse("--seed " + Quoted(seed) + ": expected a whole number from 0 to 4294967295");
+        auto n = NumberIn<long long>(seed, 0, std::numeric_limits<unsigned>::max());
+        if (!n) return Refuse("--seed " + Quoted(seed) + ": expected a whole number from 0 to 4294967295");
+        o.seed = static_cast<unsigned>(*n);
     }
     for (auto* named : {dataDir, shot, logFile})
         if (named->count() > 0 && named->as<std::string>().empty())
