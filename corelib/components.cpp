@@ -1,5 +1,6 @@
 #include "corelib/components.h"
 
+#include "corelib/anim_components.h"
 #include "corelib/async.h"
 #include "corelib/attach.h"
 #include "corelib/camera_follow.h"
@@ -24,6 +25,7 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
     registry.Add<AutoReturnPool>("AutoReturnPool");
     registry.Add<VisualState>("VisualState");
     RegisterUiComponents(registry);
+    RegisterAnimComponents(registry);
 }
 
 void RegisterComponents() {

@@ -170,7 +170,7 @@ void Animator::Step(float dt) {
         bool first = fresh_;
         // Entered during this frame: show the first pose now, run from the next frame.
         bool runs = !fresh_ || enterFrame_ != Context::Current().time().frameCount;
-        if (runs && !stopped_) stateTime_ += dt * speed * s.speed;
+        if (runs && !stopped_) stateTime_ += dt * speed * s.speed * BlendRate(s);
         fresh_ = false;
         bool gone = false;
         if (s.loop && s.length > 0) {
@@ -200,12 +200,25 @@ void Animator::Step(float dt) {
     }
 }
 
+float Animator::BlendWeight(const AnimState& s) const {
+    return s.blend ? std::clamp(params_[s.blend->param], 0.0f, 1.0f) : 0.0f;
+}
+
+float Animator::BlendRate(const AnimState& s) const {
+    if (!s.blend) return 1;
+    float w = BlendWeight(s);
+    float length = controller_->states[s.blend->clips[0]].length * (1 - w) +
+                   controller_->states[s.blend->clips[1]].length * w;
+    return length > 0 ? 1 / length : 0.0f;
+}
+
 void Animator::FireEvents(float from, float to, bool inclusiveStart) {
     const AnimState& s = controller_->states[state_];
     auto keep = controller_;  // a handler may drop the controller
     int state = state_;
-    for (size_t i = 0; i < s.events.size(); ++i) {
-        const AnimEventKey& e = s.events[i];
+    const auto& events = s.blend ? s.blend->events[BlendWeight(s) >= 0.5f ? 1 : 0] : s.events;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const AnimEventKey& e = events[i];
         bool after = inclusiveStart ? e.time >= from - kSlack : e.time > from + kSlack;
         if (!after || e.time > to + kSlack) continue;
         Deliver(e.name);
@@ -238,6 +251,7 @@ void Animator::Deliver(const std::string& name) {
 
 void Animator::Apply() {
     const AnimState& s = controller_->states[state_];
+    if (s.blend) return ApplyBlend(s);
     auto& props = AnimProperties::Current();
     if (warnedCurves_.size() < s.curves.size()) warnedCurves_.resize(s.curves.size(), false);
     for (size_t i = 0; i < s.curves.size(); ++i) {
@@ -245,6 +259,36 @@ void Animator::Apply() {
         SceneObject* target = c.path.empty() ? &gameObject() : gameObject().FindChild(c.path);
         const AnimProperty* p = props.Find(c.component, c.property);
         bool ok = target && p && p->set(*target, c.Evaluate(stateTime_, p->stepped));
+        if (!ok && !warnedCurves_[i]) {
+            warnedCurves_[i] = true;
+            LogWarning("Animator " + gameObject().name() + " state " + s.name + ": cannot animate " +
+                       (c.path.empty() ? std::string(".") : c.path) + " " + c.component + "." + c.property);
+        }
+    }
+}
+
+void Animator::ApplyBlend(const AnimState& s) {
+    const AnimBlend& b = *s.blend;
+    const AnimState* clip[2] = {&controller_->states[b.clips[0]], &controller_->states[b.clips[1]]};
+    float w = BlendWeight(s);
+    float phase = s.length > 0 ? stateTime_ / s.length : 0.0f;
+    auto& props = AnimProperties::Current();
+    if (warnedCurves_.size() < b.pairs.size()) warnedCurves_.resize(b.pairs.size(), false);
+    for (size_t i = 0; i < b.pairs.size(); ++i) {
+        int index[2] = {b.pairs[i].first, b.pairs[i].second};
+        const AnimCurve& c = index[0] >= 0 ? clip[0]->curves[index[0]] : clip[1]->curves[index[1]];
+        SceneObject* target = c.path.empty() ? &gameObject() : gameObject().FindChild(c.path);
+        const AnimProperty* p = props.Find(c.component, c.property);
+        bool ok = target && p;
+        if (ok) {
+            glm::vec4 value[2];
+            for (int k = 0; k < 2; ++k) {
+                int at = index[k] >= 0 ? k : 1 - k;  // a curve only one clip has holds for both
+                value[k] = clip[at]->curves[index[at]].Evaluate(phase * clip[at]->length, p->stepped);
+            }
+            glm::vec4 v = p->stepped ? value[w >= 0.5f ? 1 : 0] : value[0] + (value[1] - value[0]) * w;
+            ok = p->set(*target, v);
+        }
         if (!ok && !warnedCurves_[i]) {
             warnedCurves_[i] = true;
             LogWarning("Animator " + gameObject().name() + " state " + s.name + ": cannot animate " +

@@ -10,6 +10,8 @@
 // - Events are delivered by name to every AnimationEventReceiver component on
 //   the animator's object and to the animator's listeners.
 // - A disabled animator (or one on an inactive object) stands still.
+// - A blend state (controller.h) mixes its two clips by its parameter every
+//   step; its time is the phase of the mixed cycle.
 #pragma once
 #include <functional>
 #include <memory>
@@ -71,6 +73,9 @@ public:
 private:
     void Enter(int state, float time);
     void Apply();
+    void ApplyBlend(const AnimState& s);
+    float BlendWeight(const AnimState& s) const;
+    float BlendRate(const AnimState& s) const;  // phase per second of a blend state
     void FireEvents(float from, float to, bool inclusiveStart);
     void Deliver(const std::string& name);
     bool TryTransitions();

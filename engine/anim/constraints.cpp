@@ -26,6 +26,11 @@ float SafeAcos(float x) {
 
 }  // namespace
 
+float RigWeight(const Component& c) {
+    const Rig* rig = c.gameObject().GetComponentInParent<Rig>();
+    return rig && rig->enabled() ? std::clamp(rig->weight, 0.0f, 1.0f) : 1.0f;
+}
+
 void AimConstraint::Solve() {
     glm::vec3 sum(0);
     float total = 0;
@@ -34,8 +39,10 @@ void AimConstraint::Solve() {
             sum += o->transform().position() * s.weight;
             total += s.weight;
         }
-    if (total <= 0 || weight <= 0) return;
-    Transform& t = transform();
+    float w = std::clamp(weight, 0.0f, 1.0f) * RigWeight(*this);
+    if (total <= 0 || w <= 0) return;
+    SceneObject* turned = constrained ? constrained.get() : &gameObject();
+    Transform& t = turned->transform();
     glm::vec3 dir = sum / total - t.position();
     if (glm::length(dir) < kEps || glm::length(aimAxis) < kEps) return;
     // The rotation that carries the local aim/up frame onto the world one.
@@ -47,12 +54,12 @@ void AimConstraint::Solve() {
     if (angle > 180) angle = 360 - angle;
     float limit = std::clamp(maxAngle, 0.0f, 180.0f);
     float share = angle > limit && angle > kEps ? limit / angle : 1.0f;
-    t.SetRotation(glm::normalize(glm::slerp(current, aim, share * std::clamp(weight, 0.0f, 1.0f))));
+    t.SetRotation(glm::normalize(glm::slerp(current, aim, share * w)));
 }
 
 void TwoBoneIKConstraint::Solve() {
     SceneObject *ro = root.get(), *mo = mid.get(), *to = tip.get(), *go = target.get();
-    float w = std::clamp(weight, 0.0f, 1.0f);
+    float w = std::clamp(weight, 0.0f, 1.0f) * RigWeight(*this);
     if (!ro || !mo || !to || !go || w <= 0) return;
     Transform &rt = ro->transform(), &mt = mo->transform(), &tt = to->transform();
     glm::vec3 a = rt.position(), b = mt.position(), c = tt.position();

@@ -2,7 +2,10 @@
 // constraint that turns an object's aim axis toward the weighted mean of its
 // sources, and a two-bone IK that bends a root-mid-tip chain (an arm) so the
 // tip reaches a target. Both blend with the animated pose by `weight` (0: the
-// pose as animated, 1: fully constrained).
+// pose as animated, 1: fully constrained). A constraint under a Rig (on its
+// object or a parent) is also scaled by the rig's weight, so one number
+// switches a character's whole rig on and off; clips animate it as
+// "Rig" "weight".
 #pragma once
 #include <glm/vec3.hpp>
 #include <vector>
@@ -11,8 +14,25 @@
 
 namespace engine {
 
+class Rig : public Component {
+public:
+    float weight = 1;
+};
+
+// The rigs a character runs, as the set-up tools list them. The rigs work
+// whether or not a builder lists them: this is the record of the set-up.
+class RigBuilder : public Component {
+public:
+    struct Layer {
+        WeakRef<Rig> rig;
+        bool active = true;
+    };
+    std::vector<Layer> layers;
+};
+
 class AimConstraint : public Component {
 public:
+    WeakRef<SceneObject> constrained;  // the object turned; none: this object
     struct Source {
         WeakRef<SceneObject> object;
         float weight = 1;
@@ -28,6 +48,9 @@ public:
     void LateUpdate() override { Solve(); }
     void Solve();
 };
+
+// The weight of the rig `c` belongs to (1 when it has none).
+float RigWeight(const Component& c);
 
 class TwoBoneIKConstraint : public Component {
 public:

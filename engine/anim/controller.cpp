@@ -140,6 +140,56 @@ std::vector<AnimTransition> Transitions(const json& list, const AnimatorControll
     return out;
 }
 
+// Resolves the blend of state `index` once every state is built.
+void Blend(const json& states, AnimatorController& c, size_t index, const std::string& at) {
+    const json& js = states[index];
+    const json& b = js["blend"];
+    std::string bat = at + ".blend";
+    AnimState& s = c.states[index];
+    if (js.contains("curves") || js.contains("events") || js.contains("length"))
+        Fail(bat, "a blend state takes its curves, events and length from its clips");
+    AnimBlend blend;
+    std::string param = Text(Need(b, "param", bat), bat + ".param");
+    blend.param = c.FindParam(param);
+    if (blend.param < 0) Fail(bat + ".param", "no parameter named \"" + param + "\"");
+    if (c.parameters[blend.param].type != AnimParamType::Float)
+        Fail(bat + ".param", "a blend needs a float parameter");
+    const json& clips = Need(b, "clips", bat);
+    if (!clips.is_array() || clips.size() != 2) Fail(bat + ".clips", "expected two state names");
+    for (int k = 0; k < 2; ++k) {
+        std::string cat = bat + ".clips[" + std::to_string(k) + "]";
+        std::string name = Text(clips[k], cat);
+        blend.clips[k] = c.FindState(name);
+        if (blend.clips[k] < 0) Fail(cat, "no state named \"" + name + "\"");
+        if (states[blend.clips[k]].contains("blend")) Fail(cat, "a blend clip must be a plain state");
+    }
+    const AnimState& a = c.states[blend.clips[0]];
+    const AnimState& z = c.states[blend.clips[1]];
+    auto same = [](const AnimCurve& x, const AnimCurve& y) {
+        return x.path == y.path && x.component == y.component && x.property == y.property;
+    };
+    for (size_t i = 0; i < a.curves.size(); ++i) {
+        int match = -1;
+        for (size_t k = 0; k < z.curves.size(); ++k)
+            if (same(a.curves[i], z.curves[k])) match = static_cast<int>(k);
+        blend.pairs.emplace_back(static_cast<int>(i), match);
+    }
+    for (size_t k = 0; k < z.curves.size(); ++k) {
+        bool paired = false;
+        for (size_t i = 0; i < a.curves.size(); ++i) paired = paired || same(a.curves[i], z.curves[k]);
+        if (!paired) blend.pairs.emplace_back(-1, static_cast<int>(k));
+    }
+    for (int k = 0; k < 2; ++k) {
+        const AnimState& clip = c.states[blend.clips[k]];
+        for (auto e : clip.events) {
+            e.time = clip.length > 0 ? e.time / clip.length : 0.0f;
+            blend.events[k].push_back(std::move(e));
+        }
+    }
+    s.length = 1;
+    s.blend = std::move(blend);
+}
+
 std::shared_ptr<AnimatorController> Build(const json& root, const std::string& source) {
     auto c = std::make_shared<AnimatorController>();
     c->name = root.value("name", std::filesystem::path(source).stem().string());
@@ -164,6 +214,12 @@ std::shared_ptr<AnimatorController> Build(const json& root, const std::string& s
             if (c->FindParam(p.name) >= 0) Fail(at + ".name", "a second parameter named \"" + p.name + "\"");
             c->parameters.push_back(std::move(p));
         }
+    }
+    if (root.contains("events")) {
+        const json& events = root["events"];
+        if (!events.is_array()) Fail("events", "expected an array of event names");
+        for (size_t i = 0; i < events.size(); ++i)
+            c->declaredEvents.push_back(Text(events[i], "events[" + std::to_string(i) + "]"));
     }
     const json& states = Need(root, "states", "");
     if (!states.is_array() || states.empty()) Fail("states", "expected a non-empty array");
@@ -216,6 +272,10 @@ std::shared_ptr<AnimatorController> Build(const json& root, const std::string& s
                 std::string eat = at + ".events[" + std::to_string(k) + "]";
                 AnimEventKey e{Number(Need(events[k], "time", eat), eat + ".time"),
                                Text(Need(events[k], "name", eat), eat + ".name")};
+                if (!c->declaredEvents.empty() &&
+                    std::find(c->declaredEvents.begin(), c->declaredEvents.end(), e.name) ==
+                        c->declaredEvents.end())
+                    Fail(eat + ".name", "event \"" + e.name + "\" is not in the declared \"events\"");
                 s.events.push_back(std::move(e));
             }
             std::stable_sort(s.events.begin(), s.events.end(),
@@ -224,6 +284,8 @@ std::shared_ptr<AnimatorController> Build(const json& root, const std::string& s
         if (js.contains("transitions"))
             s.transitions = Transitions(js["transitions"], *c, at + ".transitions");
     }
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].contains("blend")) Blend(states, *c, i, "states[" + std::to_string(i) + "]");
     if (root.contains("anyState")) c->anyState = Transitions(root["anyState"], *c, "anyState");
     if (root.contains("default")) {
         std::string def = Text(root["default"], "default");
@@ -260,12 +322,21 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::fi
 }
 
 std::shared_ptr<const AnimatorController> AnimatorControllers::Get(const std::string& name) {
+    std::string error;
+    auto c = Get(name, &error);
+    if (!error.empty()) LogError(error);
+    return c;
+}
+
+std::shared_ptr<const AnimatorController> AnimatorControllers::Get(const std::string& name,
+                                                                   std::string* error) {
     auto& self = Context::Current().Get<AnimatorControllers>();
     for (auto& [n, c] : self.loaded_)
         if (n == name) return c;
-    std::string error;
-    auto c = AnimatorController::Load(Context::Current().paths().content / "anim" / (name + ".json"), &error);
-    if (!c) LogError(error);
+    std::string why;
+    auto c = AnimatorController::Load(Context::Current().paths().content / "anim" / (name + ".json"), &why);
+    // Only the first ask reports the failure.
+    if (!c && error) *error = why;
     self.loaded_.emplace_back(name, c);
     return c;
 }

@@ -18,6 +18,18 @@
 // "true", "false", "greater" or "less" (the last two with "value"). exitTime
 // is a fraction of the state's length; a transition without one may fire at
 // any time. Transitions are immediate (no cross-fade).
+//
+// A blend state mixes two other states by a float parameter (clamped to 0..1;
+// 0 is the first clip's pose, 1 the second's):
+//   {"name": "Run", "loop": true, "blend": {"param": "speed", "clips": ["Jog", "Sprint"]}}
+// Both clips play at the same phase; one cycle lasts the mix of their lengths,
+// so the cadence follows the parameter. Values mix linearly (rotations as
+// their Euler angles), on/off properties and the events come from the
+// dominant clip (the second from 0.5 on). A blend state's own length is 1
+// (its time is the phase); its own curves and events are not allowed.
+//
+// An optional top-level "events" list declares every event name the clips
+// may raise; a clip event not in it is refused, so a typo fails at load.
 #pragma once
 #include <filesystem>
 #include <glm/vec4.hpp>
@@ -71,6 +83,17 @@ struct AnimTransition {
     std::vector<AnimCondition> conditions;
 };
 
+// The mix of a blend state, resolved at load.
+struct AnimBlend {
+    int param = -1;
+    int clips[2] = {-1, -1};
+    // Curves of the two clips that drive the same property: indices into
+    // each clip's curves, -1 where only the other clip has it.
+    std::vector<std::pair<int, int>> pairs;
+    // Each clip's events with their times as phases (0..1).
+    std::vector<AnimEventKey> events[2];
+};
+
 struct AnimState {
     std::string name;
     float length = 0;
@@ -79,6 +102,7 @@ struct AnimState {
     std::vector<AnimCurve> curves;
     std::vector<AnimEventKey> events;  // sorted by time
     std::vector<AnimTransition> transitions;
+    std::optional<AnimBlend> blend;
 };
 
 class AnimatorController {
@@ -88,6 +112,7 @@ public:
     std::vector<AnimState> states;
     std::vector<AnimTransition> anyState;
     int defaultState = 0;
+    std::vector<std::string> declaredEvents;  // empty: any event name
 
     int FindState(std::string_view state) const;
     int FindParam(std::string_view param) const;
@@ -104,6 +129,8 @@ public:
 class AnimatorControllers {
 public:
     static std::shared_ptr<const AnimatorController> Get(const std::string& name);
+    // As Get, but a file that fails hands its error to `error` instead of the log.
+    static std::shared_ptr<const AnimatorController> Get(const std::string& name, std::string* error);
 
 private:
     std::vector<std::pair<std::string, std::shared_ptr<const AnimatorController>>> loaded_;

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/anim/constraints.h"
 #include "engine/core/context.h"
 
 namespace engine {
@@ -48,6 +49,10 @@ AnimProperties::AnimProperties() {
         return true;
     };
     Register("GameObject", "active", std::move(active));
+
+    RegisterComponent<Rig>(
+        "Rig", "weight", 1, [](Rig& r, const glm::vec4& v) { r.weight = v.x; },
+        [](Rig& r) { return glm::vec4(r.weight, 0, 0, 0); });
 }
 
 AnimProperties& AnimProperties::Current() {

@@ -1,5 +1,8 @@
 #include "game/data/startup/game_content.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "corelib/components.h"
 #include "engine/content/templates.h"
 #include "engine/core/assets.h"
@@ -12,6 +15,7 @@
 #include "game/progress/progress_assets.h"
 #include "game/screens/components.h"
 #include "game/screens/game_events.h"
+#include "game/training/components.h"
 #include "varasset/asset_loader.h"
 
 namespace game {
@@ -22,6 +26,7 @@ void RegisterGameContent() {
     RegisterDataAssetTypes();
     RegisterProgressAssetTypes();
     RegisterScreenComponents();
+    RegisterTrainingComponents();
 }
 
 bool LoadGameContent(const std::filesystem::path& contentFolder) {
@@ -33,7 +38,15 @@ bool LoadGameContent(const std::filesystem::path& contentFolder) {
     if (LoadAuthoredTables(assets, contentFolder / "tables") > 0)
         engine::LogWarning("Some authored tables did not load; the game goes on with what it has");
     // Broken templates are logged and left out; the rest serve the scenes.
+    // The top folder holds what the core library alone can build; each
+    // sub-folder (the characters...) needs the game's components too.
     engine::Templates::Current().LoadFolder(contentFolder / "templates");
+    std::vector<std::filesystem::path> parts;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(contentFolder / "templates", ec))
+        if (e.is_directory()) parts.push_back(e.path());
+    std::sort(parts.begin(), parts.end());
+    for (auto& part : parts) engine::Templates::Current().LoadFolder(part);
     // Without its graph no screen would ever show: a graph that does not
     // load (an event outside the game's twelve among them) stops the start.
     auto& navigation = engine::Navigation::Current();
