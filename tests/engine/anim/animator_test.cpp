@@ -1,6 +1,9 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,18 @@ TEST(AnimatorControllerParse, BadContentNamesTheFileAndThePath) {
         {R"({"states": [{"name": "A"}, {"name": "A"}]})",
          "Animator controller c.json: states[1].name: a second state named \"A\""},
         {deep.c_str(), "Animator controller c.json: JSON nested more than 128 levels deep"},
+        {R"({"events": ["shoot"], "states": [{"name": "A", "length": 1, "events": [{"time": 0.5, "name": "shot"}]}]})",
+         "Animator controller c.json: states[0].events[0].name: event \"shot\" is not in the declared "
+         "\"events\""},
+        {R"({"parameters": [{"name": "b", "type": "bool"}],
+             "states": [{"name": "A"}, {"name": "B"}, {"name": "R", "blend": {"param": "b", "clips": ["A", "B"]}}]})",
+         "Animator controller c.json: states[2].blend.param: a blend needs a float parameter"},
+        {R"({"parameters": [{"name": "w"}],
+             "states": [{"name": "A"}, {"name": "R", "blend": {"param": "w", "clips": ["A", "Z"]}}]})",
+         "Animator controller c.json: states[1].blend.clips[1]: no state named \"Z\""},
+        {R"({"parameters": [{"name": "w"}],
+             "states": [{"name": "A"}, {"name": "R", "blend": {"param": "w", "clips": ["A", "R"]}}]})",
+         "Animator controller c.json: states[1].blend.clips[1]: a blend clip must be a plain state"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -211,6 +226,72 @@ TEST(AnimatorControllerParse, BadContentNamesTheFileAndThePath) {
     std::string error;
     EXPECT_FALSE(AnimatorController::Parse("{not json", "c.json", &error));
     EXPECT_EQ(error.rfind("Animator controller c.json: ", 0), 0u) << error;
+}
+
+// A run that blends a 1 s jog into a 0.5 s sprint: each clip swings the
+// same leg and moves one object only it animates; each raises its own
+// step event halfway.
+constexpr const char* kBlend = R"({
+  "parameters": [{"name": "speed", "type": "float"}],
+  "default": "Run",
+  "states": [
+    {"name": "Jog", "length": 1, "loop": true,
+     "curves": [{"path": "leg", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [40, 0, 0]]]},
+                {"path": "arm", "property": "position", "keys": [[0, [1, 0, 0]], [1, [1, 0, 0]]]},
+                {"path": "cap", "component": "GameObject", "property": "active", "keys": [[0, 0]]}],
+     "events": [{"time": 0.5, "name": "jogStep"}]},
+    {"name": "Sprint", "length": 0.5, "loop": true,
+     "curves": [{"path": "leg", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.5, [80, 0, 0]]]},
+                {"path": "cap", "component": "GameObject", "property": "active", "keys": [[0, 1]]}],
+     "events": [{"time": 0.25, "name": "sprintStep"}]},
+    {"name": "Run", "loop": true, "blend": {"param": "speed", "clips": ["Jog", "Sprint"]}}
+  ]
+})";
+
+class BlendTest : public GameTest {
+protected:
+    BlendTest() {
+        std::string error;
+        auto controller = AnimatorController::Parse(kBlend, "blend.json", &error);
+        EXPECT_TRUE(controller) << error;
+        auto& root = world().CreateObject("runner");
+        leg_ = &world().CreateObject("leg", &root);
+        arm_ = &world().CreateObject("arm", &root);
+        cap_ = &world().CreateObject("cap", &root);
+        events_ = &root.AddComponent<EventLog>();
+        animator_ = &root.AddComponent<Animator>();
+        animator_->SetController(controller);
+    }
+    engine::SceneObject *leg_, *arm_, *cap_;
+    EventLog* events_;
+    Animator* animator_;
+};
+
+TEST_F(BlendTest, ThePoseIsTheMixOfBothClipsAtTheSamePhase) {
+    animator_->SetFloat("speed", 0.25f);
+    frame(0);
+    // One mixed cycle lasts 0.75 * 1 + 0.25 * 0.5 = 0.875 s; a quarter of it in:
+    for (int i = 0; i < 7; ++i) frame(0.03125);
+    float x = glm::degrees(glm::eulerAngles(leg_->transform().localRotation).x);
+    EXPECT_NEAR(x, 0.75f * 10 + 0.25f * 20, 0.01f) << "both clips a quarter through their swing";
+    EXPECT_EQ(arm_->transform().localPosition, glm::vec3(1, 0, 0)) << "a curve only one clip has holds";
+    EXPECT_FALSE(cap_->activeSelf()) << "on/off comes from the dominant clip";
+    animator_->SetFloat("speed", 3);
+    frame(0);
+    EXPECT_TRUE(cap_->activeSelf()) << "the parameter is clamped to 1: all sprint";
+}
+
+TEST_F(BlendTest, TheCadenceFollowsTheParameterAndTheDominantClipRaisesTheEvents) {
+    frame(0);
+    tick(0.5);
+    EXPECT_EQ(events_->got, Names{"jogStep"}) << "at 0 the cycle is the jog's second";
+    animator_->SetFloat("speed", 1);
+    tick(0.25);
+    EXPECT_EQ(events_->got, Names{"jogStep"}) << "half a sprint cycle: from phase 0.5 to the wrap";
+    tick(0.25);
+    EXPECT_EQ(events_->got, (Names{"jogStep", "sprintStep"})) << "a whole cycle in 0.5 s, not 1 s";
+    tick(0.5);
+    EXPECT_EQ(events_->got, (Names{"jogStep", "sprintStep", "sprintStep"}));
 }
 
 class ContentAnimTest : public GameTest {};

@@ -68,4 +68,30 @@ TEST_F(ConstraintTest, AimTurnsTheAimAxisTowardTheWeightedSources) {
     EXPECT_NEAR(angleFromStart, 45, 1);
 }
 
+TEST_F(ConstraintTest, AnAimUnderARigTurnsItsConstrainedArmScaledByTheRigWeight) {
+    // The arm hangs along -y from the shoulder; the constraint lives under the rig.
+    auto& body = world().CreateObject("body");
+    auto& arm = world().CreateObject("arm", &body);
+    auto& target = world().CreateObject("target");
+    target.transform().localPosition = {0, 0, 5};
+    auto& rigObject = world().CreateObject("rig", &body);
+    auto& rig = rigObject.AddComponent<engine::Rig>();
+    auto& aim = world().CreateObject("rightAim", &rigObject).AddComponent<engine::AimConstraint>();
+    aim.constrained = &arm;
+    aim.sources = {{&target, 1}};
+    aim.aimAxis = {0, -1, 0};
+    aim.upAxis = {0, 0, 1};
+    glm::vec3 hanging(0, -1, 0);
+    auto along = [&] { return arm.transform().rotation() * hanging; };
+
+    rig.weight = 0;
+    frame();
+    EXPECT_NEAR(glm::distance(along(), hanging), 0, 1e-4) << "a rig at 0 leaves the pose as animated";
+    EXPECT_EQ(aim.transform().rotation(), glm::quat(1, 0, 0, 0)) << "the constraint's own object never turns";
+
+    rig.weight = 1;
+    frame();
+    EXPECT_NEAR(glm::distance(along(), glm::vec3(0, 0, 1)), 0, 1e-4) << "the arm points at the target";
+}
+
 }  // namespace
