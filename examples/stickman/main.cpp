@@ -186,13 +186,13 @@ public:
             {0.5f,
              [this] { hero->EnableWeightHandIK(true), hero->SetAnimState("stickman_shoot_right", false); }},
             {1.0f, [this] { hero->SetBlendAim(0), hero->SetAnimState("stickman_shoot_easy", false); }},
-            {2.0f, [this] { Face(0), hero->SetBlendRun(0), hero->SetAnimState("stickman_run", false); }},
+            {2.0f, [this] { hero->SetBlendRun(0), hero->SetAnimState("stickman_run", false); }},
             {1.2f, [this] { hero->SetBlendRun(1); }},
             {0.9f, play("stickman_run_jump")},
             {1.0f, [] {}},
             {1.6f, play("stickman_run_jump_fail")},
             {1.0f, [this] { hero->SetBlendRun(0); }},
-            {0.8f, [this] { Face(90), hero->SetBlendAim(1), hero->SetAnimState("stickman_hit", false); }},
+            {0.8f, [this] { hero->SetBlendAim(1), hero->SetAnimState("stickman_hit", false); }},
             {1.8f, play("stickman_die")},
             {0.1f, [this] { hero->SetBlendAim(0), hero->SetAnimState("stickman_idle", false); }},
         };
@@ -217,9 +217,6 @@ public:
     }
 
 private:
-    void Face(float yaw) {
-        heroRoot->transform().localRotation = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
-    }
     size_t next_ = 0;
     float wait_ = 0;
 };
@@ -236,20 +233,20 @@ CharacterStateAnimController& Fighter(const char* name, const char* model, float
 
 void BuildCycle() {
     auto& camObject = CurrentWorld().CreateObject("camera");
-    camObject.transform().localPosition = {-1.2f, 2.4f, -7.5f};
-    camObject.transform().localRotation = glm::quat(glm::radians(glm::vec3(8, 12, 0)));
+    camObject.transform().localPosition = {0, 2.1f, -10.5f};
+    camObject.transform().localRotation = glm::quat(glm::radians(glm::vec3(6, 0, 0)));
     auto& cam = camObject.AddComponent<Camera>();
-    cam.fieldOfView = 45;
+    cam.fieldOfView = 40;
     cam.backgroundColor = kSky;
-    Ground(60, 40, 15);
+    Ground(30, 36, 9);
 
-    auto& hero = Fighter("hero", "stickman", -1.4f, 90);
+    auto& hero = Fighter("hero", "stickman", -1.1f, 90);
     auto& jump = hero.gameObject().AddComponent<game::CharacterJumpOffset>();
     jump.lstAnimId = {"stickman_run_jump", "stickman_run_jump_fail"};
     jump.duration = 0.55f;
     jump.height = 0.7f;
     hero.animOffset = &jump;
-    auto& enemy = Fighter("enemy", "stickman_enemy", 1.6f, -90);
+    auto& enemy = Fighter("enemy", "stickman_enemy", 1.2f, -90);
     hero.StartComponent();
     enemy.StartComponent();
     for (auto* c : {&hero, &enemy})

@@ -396,11 +396,29 @@ def model_ids():
     return ids
 
 
+def inline(v):
+    """Components, curves, events, element entries and number lists take one line each."""
+    if isinstance(v, dict):
+        return any(k in v for k in ("type", "property", "time", "component", "to"))
+    if isinstance(v, list):
+        return all(isinstance(x, (int, float, str)) or (isinstance(x, list) and inline(x)) for x in v)
+    return True
+
+
+def dumps(v, depth=0):
+    pad = "  " * (depth + 1)
+    if inline(v):
+        return json.dumps(v)
+    if isinstance(v, dict):
+        items = [pad + json.dumps(k) + ": " + dumps(x, depth + 1) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + "  " * depth + "}"
+    return "[\n" + ",\n".join(pad + dumps(x, depth + 1) for x in v) + "\n" + "  " * depth + "]"
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        f.write(dumps(data) + "\n")
 
 
 def main():
