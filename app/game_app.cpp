@@ -10,7 +10,6 @@
 #include "engine/content/scenes.h"
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
-#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/graphics.h"
@@ -82,14 +81,6 @@ bool GameApp::Start() {
     auto backend = options_.headless ? nullptr : engine::MakeSdlAudioBackend();
     if (!options_.headless && !backend) engine::LogWarning("No sound device: the game plays silently");
     audio.SetBackend(backend ? std::move(backend) : engine::MakeSilentAudioBackend());
-    audio.LoadRecipes(ctx.paths().content / "audio");
-    if (auto mixerText = engine::ReadFile(ctx.paths().content / "audio" / "mixer.json")) {
-        std::string error;
-        if (auto mixer = engine::AudioMixer::FromJson(*mixerText, &error))
-            audio.SetMixer(std::move(mixer));
-        else
-            engine::LogError("content/audio/mixer.json: " + error);
-    }
 
     game::RegisterGameContent();
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/render/graphics.h"
 
 namespace corelib {
 namespace detail {
@@ -50,6 +51,16 @@ engine::AudioClip* SoundCollector::GetRandom() const {
         return nullptr;
     }
     return list[static_cast<size_t>(detail::RandomIndex(static_cast<int>(list.size())))].get();
+}
+
+std::shared_ptr<engine::Texture> TextureFile::Load() const {
+    return engine::Graphics::Current().LoadTexture(engine::Context::Current().paths().content / file);
+}
+
+TextureFile& TextureCollector::Add(const std::filesystem::path& file) {
+    files_.push_back(std::make_unique<TextureFile>(file.stem().string(), file));
+    list.emplace_back(files_.back().get());
+    return *files_.back();
 }
 
 std::optional<std::string> StringCollector::GetId(const std::string& item) const {

@@ -113,6 +113,12 @@ engine::SceneObject* EasyPool::GetFromPool(std::string_view poolId, engine::Tran
 void EasyPool::ReturnToPool(std::string_view poolId, engine::SceneObject& go) {
     Pool* pool = GetPool(poolId);
     if (!pool) return;
+    // Queued twice, one copy would later be handed to two users at once.
+    for (const auto& idle : pool->queue)
+        if (idle == &go) {
+            engine::LogWarning("Can not Return to EasyPool: " + go.name() + " is already in the pool");
+            return;
+        }
     if (pool->autoActive) go.SetActive(false);
     pool->queue.emplace_back(&go);
 }

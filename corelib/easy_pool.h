@@ -71,6 +71,7 @@ public:
     void InitPool(const std::vector<engine::TemplateId>& samples);
     void AddPool(const engine::TemplateId& sample);
     engine::SceneObject* GetFromPool(std::string_view poolId, engine::Transform* parent);
+    // An object already idle in the pool stays queued once (a warning).
     void ReturnToPool(std::string_view poolId, engine::SceneObject& go);
     void AddObject(std::string_view poolId, int count, engine::Transform* parent = nullptr);
     void CleanPool();

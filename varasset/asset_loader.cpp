@@ -7,6 +7,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
+#include "varasset/vref_kinds.h"
 
 namespace varasset {
 namespace {
@@ -33,6 +34,10 @@ std::optional<std::string> AssetEntry::Unknown() const {
     for (auto it = json_.begin(); it != json_.end(); ++it)
         if (std::find(taken_.begin(), taken_.end(), it.key()) == taken_.end()) return it.key();
     return std::nullopt;
+}
+
+void AssetEntry::Later(std::string_view subPath, std::function<std::string()> check) {
+    later.push_back({path_ + std::string(subPath), std::move(check)});
 }
 
 bool AssetEntry::Bool(const RecordJson& v, std::string_view key) const {
@@ -108,6 +113,11 @@ AssetTypes& CurrentAssetTypes() {
 }
 
 namespace {
+
+// The late checks of every file loaded in this context, with their place.
+struct LateAssetChecks {
+    std::vector<AssetEntry::LateCheck> pending;
+};
 
 void ApplyCommon(VAsset& asset, AssetEntry& e, std::vector<std::pair<VAsset*, VAsset*>>& links) {
     std::pair<const char*, bool VAsset::*> flags[] = {
@@ -191,6 +201,7 @@ bool LoadAssets(std::string_view text, std::string_view fileName, engine::Assets
             return it != byName.end() ? it->second : into.Find(name);
         };
         std::vector<std::pair<VAsset*, VAsset*>> links;
+        std::vector<AssetEntry::LateCheck> later;
         for (size_t i = 0; i < made.size(); ++i) {
             AssetEntry e((*list)[i], "/assets/" + std::to_string(i), find);
             e.Take("name");
@@ -198,14 +209,31 @@ bool LoadAssets(std::string_view text, std::string_view fileName, engine::Assets
             madeTypes[i]->configure(*made[i], e);
             if (auto* asset = dynamic_cast<VAsset*>(made[i].get())) ApplyCommon(*asset, e, links);
             if (auto key = e.Unknown()) e.Fail(Slash(*key), "unknown key");
+            for (auto& check : e.later) later.push_back(std::move(check));
         }
         for (auto [record, child] : links) record->AsParent()->AddChild(child);
         for (auto& object : made) into.Add(std::move(object));
+        auto& pending = engine::Context::Current().Get<LateAssetChecks>().pending;
+        for (auto& check : later)
+            pending.push_back({std::string(fileName) + ": " + check.path, std::move(check.check)});
         return true;
     } catch (const LoadError& e) {
         engine::LogError(std::string(fileName) + ": " + (e.path.empty() ? "/" : e.path) + ": " + e.reason);
         return false;
     }
+}
+
+bool RunLateAssetChecks() {
+    auto pending = std::move(engine::Context::Current().Get<LateAssetChecks>().pending);
+    engine::Context::Current().Get<LateAssetChecks>().pending.clear();
+    bool ok = true;
+    for (auto& c : pending) {
+        std::string error = c.check();
+        if (error.empty()) continue;
+        engine::LogError(c.path + ": " + error);
+        ok = false;
+    }
+    return ok;
 }
 
 bool LoadAssetFile(const std::filesystem::path& file, engine::Assets& into) {

@@ -59,6 +59,15 @@ public:
     const std::string& path() const { return path_; }
     // The first key nobody took, or none.
     std::optional<std::string> Unknown() const;
+    // A check that needs content loaded after the assets (template ids):
+    // `check` gives an error text, or empty when all is well, for this
+    // entry's path + `subPath`. RunLateAssetChecks runs it.
+    void Later(std::string_view subPath, std::function<std::string()> check);
+    struct LateCheck {
+        std::string path;
+        std::function<std::string()> check;
+    };
+    std::vector<LateCheck> later;  // what Later() queued
 
     // Typed reads of a member that must have that kind (else Fail).
     bool Bool(const RecordJson& v, std::string_view key) const;
@@ -115,6 +124,10 @@ AssetTypes& CurrentAssetTypes();
 // `into`; false (and one error line) on any fault, with nothing added.
 bool LoadAssets(std::string_view text, std::string_view fileName, engine::Assets& into);
 bool LoadAssetFile(const std::filesystem::path& file, engine::Assets& into);
+// Runs the checks the loaded files left for later (AssetEntry::Later), once
+// the content they need is in; each failure is one error line
+// "FILE: /json/path: reason". False when any failed.
+bool RunLateAssetChecks();
 
 namespace asset_loading {
 
@@ -169,10 +182,16 @@ void Configure(A& asset, AssetEntry& e) {
                 if (!item.is_string()) e.Fail(sub, "expected an asset name");
                 auto* target = e.Find(item.template get_ref<const std::string&>());
                 if (!target) e.Fail(sub, "unknown asset \"" + item.template get<std::string>() + "\"");
-                // Primitive settings, and any asset that takes its value as JSON text
-                // (the list of tables to fetch can be replaced by a remote setting).
-                if (!dynamic_cast<ISupportJson*>(target) || !dynamic_cast<VAsset*>(target))
-                    e.Fail(sub, "\"" + target->name() + "\" is not an asset that reads its value from text");
+                // The primitives, and the lists that read themselves from JSON
+                // (the list of tables to fetch can be replaced by a remote
+                // setting): both refuse remote text they cannot read with a
+                // warning. A colour or a record would turn a remote key into a
+                // failure at start.
+                bool primitive = dynamic_cast<IPrimityT*>(target) != nullptr;
+                bool jsonList = dynamic_cast<IListAssetT*>(target) && dynamic_cast<ISupportJson*>(target);
+                if (!(primitive || jsonList) || !dynamic_cast<VAsset*>(target))
+                    e.Fail(sub, "\"" + target->name() +
+                                    "\" is not an integer, float, boolean, string or JSON list asset");
                 list->push_back(static_cast<VAsset*>(dynamic_cast<VAsset*>(target)));
             }
             asset._value = list;

@@ -1,5 +1,6 @@
 #include "varasset/config_asset.h"
 
+#include <exception>
 #include <unordered_set>
 
 #include "engine/core/log.h"
@@ -26,7 +27,15 @@ bool ConfigAsset::FromPair(const std::string& key, const std::string& text) {
         return false;
     }
     auto* json = dynamic_cast<ISupportJson*>(it->second);
-    return json && json->FromJson(text);
+    if (!json) return false;
+    // Remote text is outside input: an entry that cannot take it is skipped,
+    // it never stops the start-up.
+    try {
+        return json->FromJson(text);
+    } catch (const std::exception& e) {
+        engine::LogWarning("Can't read value for key: " + key + " (" + e.what() + ")");
+        return false;
+    }
 }
 
 bool ConfigAsset::FromDictionary(const KeyValues& data) {

@@ -1,6 +1,7 @@
-// The key/value asset: a list of primitive assets addressed by their variable
-// names, filled from a dictionary (remote settings) or from key/value text
-// (one "key<TAB>value" a line).
+// The key/value asset: a list of primitive assets (integers, floats,
+// booleans, strings) addressed by their variable names, filled from a
+// dictionary (remote settings) or from key/value text (one "key<TAB>value" a
+// line). The asset loader accepts no other kind of entry.
 #pragma once
 #include <map>
 #include <string>
@@ -25,8 +26,9 @@ public:
     const std::unordered_map<std::string, VAsset*>& assetMap();
 
     // Hands each known key's text to its asset's FromJson; unknown keys are
-    // skipped silently, an empty text is the warning "Empty value for key: ".
-    // True when at least one asset accepted its text.
+    // skipped silently, an empty text is the warning "Empty value for key: ",
+    // an entry that throws on text is the warning "Can't read value for key: "
+    // and skipped. True when at least one asset accepted its text.
     bool FromDictionary(const KeyValues& data);
     bool FromDictionary(const std::map<std::string, std::string>& data);
     // Reads key/value text (tab as delimiter) into FromDictionary; always true.

@@ -80,12 +80,17 @@ public:
 
     // Reads the array inside the envelope {"data":...}. On bad text: the
     // warning "Invalid Json Array format for: ..." and false, value unchanged.
+    // A read-only list refuses any text (the read-only warning, false).
     // Otherwise the new list is stored and always announced (with bubbling).
     virtual bool FromJson(std::string_view data) {
         if constexpr (record_json::HasJsonForm<T>()) {
             std::string built = "{\"data\":";
             built.append(data);
             built.push_back('}');
+            if (this->readOnly) {
+                this->WarnReadOnly(ValueText(this->_value), std::string(data));
+                return false;
+            }
             auto list = std::make_shared<List>();
             try {
                 if (!engine::JsonNestingWithin(built))
@@ -142,7 +147,7 @@ public:
 
     // Line 0 is a header; a row its type rejects fails the whole text (the
     // previous list stays, nothing announced). The new list is stored as a
-    // plain write, so it counts as a change.
+    // plain write, so it counts as a change; false when the list is read-only.
     bool FromTSV(std::string_view tsv) override {
         auto list = std::make_shared<std::vector<T>>();
         const char* p = tsv.data();
@@ -158,8 +163,8 @@ public:
                 p = nl + 1;
             }
         }
-        this->Value(list);
-        return true;
+        // A read-only list refuses the new rows (the read-only warning).
+        return this->Value(list);
     }
     // Each row's text and a line feed; no header.
     std::string ToTSV() override {

@@ -4,10 +4,10 @@
 // listen for its change. A destroyed object reads as none; this layer never
 // clears a reference itself.
 //
-// The named kinds (VRef_Animator, VRef_Camera...) hold their object through
-// the engine's base types (engine::Object, engine::Component); read them with
-// As<T>(), which gives none for another kind. A caller that wants the type
-// checked at compile time uses VRef_ComponentT<engine::Animator> directly.
+// Each named kind (VRef_Animator, VRef_Camera...) holds its own engine type,
+// so a typed write of another kind does not compile; the untyped write
+// SetObject (content, generic publishers) refuses another kind with a
+// warning. The kinds live in vref_kinds.h.
 #pragma once
 #include <typeinfo>
 #include <vector>
@@ -49,6 +49,10 @@ public:
     virtual ~IVRef() = default;
     // The type the asset refers to.
     virtual const std::type_info& targetTypeT() const = 0;
+    // Writes `object` (none clears) as a plain write when it is of the
+    // asset's kind; an object of another kind is refused with a warning and
+    // the value stays. True when the value changed.
+    virtual bool SetObject(engine::Object* object) = 0;
 };
 class IVRefComponent : public virtual IVRef {};
 
@@ -61,6 +65,18 @@ public:
     // Same object, or both none (a destroyed object counts as none).
     bool IsEqualT(const Handle& a, const Handle& b) const override { return a == b; }
     const std::type_info& targetTypeT() const override { return typeid(T); }
+    bool SetObject(engine::Object* object) override {
+        if (!object) return this->Value(Handle());
+        T* typed = dynamic_cast<T*>(object);
+        if (!typed) {
+            auto* c = dynamic_cast<engine::Component*>(object);
+            this->LogWarning(this->DisplayText() + " refuses " +
+                             (c ? c->gameObject().name() : object->name()) + ": it holds " +
+                             TypeName(typeid(T)) + ", not " + TypeName(typeid(*object)));
+            return false;
+        }
+        return this->Value(Handle(typed));
+    }
 
     T* get() const { return this->_value.get(); }
     // The object as U, or none when it is gone or of another kind.
@@ -74,46 +90,6 @@ template <class T, class Handle = engine::WeakRef<T>>
 class VRef_ComponentT : public VRefT<T, Handle>, public virtual IVRefComponent {
 public:
     using VRefT<T, Handle>::VRefT;
-};
-
-// clang-format off
-class VRef_AnyObject : public VRefT<engine::Object> { public: using VRefT::VRefT; };
-class VRef_SceneItem : public VRefT<engine::SceneObject> { public: using VRefT::VRefT; };
-class VRef_AnimationClip : public VRefT<engine::Object> { public: using VRefT::VRefT; };
-class VRef_AnimatorController : public VRefT<engine::Object> { public: using VRefT::VRefT; };
-class VRef_AudioClip : public VRefT<engine::Object> { public: using VRefT::VRefT; };
-class VRef_TextAsset : public VRefT<engine::Object> { public: using VRefT::VRefT; };
-class VRef_Animator : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_AudioSource : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_Camera : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_Collider : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_Light : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_ScriptPart : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_Renderer : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_Rigidbody : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_Image : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_RectTransform : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_Text : public VRef_ComponentT<engine::Component> { public: using VRef_ComponentT::VRef_ComponentT; };
-class VRef_Transform : public VRef_ComponentT<engine::Transform, TransformRef> { public: using VRef_ComponentT::VRef_ComponentT; };
-// clang-format on
-
-// Four references that travel together: the parent transform, the own
-// transform, a script component and an animator. Never saved as text.
-struct VRefGroup {
-    TransformRef parent;
-    TransformRef transform;
-    engine::WeakRef<engine::Component> scriptPart;
-    engine::WeakRef<engine::Component> animator;
-    static constexpr auto Fields() {
-        return std::tuple{Field("parent", &VRefGroup::parent), Field("transform", &VRefGroup::transform),
-                          Field("scriptPart", &VRefGroup::scriptPart),
-                          Field("animator", &VRefGroup::animator)};
-    }
-};
-
-class VRefGroupAsset : public VClassAssetT<VRefGroup> {
-public:
-    using VClassAssetT::VClassAssetT;
 };
 
 // Lists reference assets for inspection; no run-time behaviour.

@@ -39,4 +39,13 @@ void FarmMoney::LateUpdate() {
     _currentSpeedTap += (target - _currentSpeedTap) * std::min(1.0f, engine::GameTime().deltaTime * 1.5f);
 }
 
+void FarmMoney::Declare(engine::ComponentType<FarmMoney>& t) {
+    t.Field("isPauseFarmMoney", &FarmMoney::isPauseFarmMoney)
+        .Field("speedTapTap", &FarmMoney::speedTapTap)
+        .Field("farmMoneyPercentFill", &FarmMoney::farmMoneyPercentFill)
+        .Field("isAutoTap", &FarmMoney::isAutoTap)
+        .Field("_percentForFastTap", &FarmMoney::_percentForFastTap)
+        .Field("_percentForAutoTap", &FarmMoney::_percentForAutoTap);
+}
+
 }  // namespace game

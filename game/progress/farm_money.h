@@ -4,6 +4,7 @@
 // under auto-tap; the double-money boost doubles each payout. The fill of the
 // current cycle (0 to 1) is published for the money display.
 #pragma once
+#include "engine/content/registry.h"
 #include "engine/core/scene.h"
 #include "varasset/vasset.h"
 
@@ -29,6 +30,9 @@ public:
 
     void Update() override;
     void LateUpdate() override;
+    // Content binds the four assets by name; the fill must be the registry's
+    // fill asset (the money display reads that one).
+    static void Declare(engine::ComponentType<FarmMoney>& t);
 };
 
 }  // namespace game

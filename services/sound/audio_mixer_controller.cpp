@@ -33,6 +33,15 @@ void AudioMixerController::Awake() {
     ApiSystem::AddCommand(CMD_DisableSound, Handler(&AudioMixerController::DisableSound));
 }
 
+void AudioMixerController::Declare(engine::ComponentType<AudioMixerController>& t) {
+    t.Custom("audioMixer", engine::FieldKind::String, [](AudioMixerController& c, engine::FieldValue& v) {
+        std::string name = v.String();
+        engine::AudioMixer* mixer = engine::AudioSystem::Current().mixer();
+        if (!mixer || mixer->name() != name) v.Fail("no audio mixer named '" + name + "'");
+        c.audioMixer = mixer;
+    });
+}
+
 void AudioMixerController::Set(const char* parameter, float decibels) {
     if (audioMixer) audioMixer->SetFloat(parameter, decibels);
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include "corelib/command.h"
 #include "engine/audio/audio.h"
+#include "engine/content/registry.h"
 #include "engine/core/scene.h"
 
 namespace services {
@@ -33,6 +34,8 @@ public:
     void DisableSound();
 
     void Awake() override;
+    // Content: "audioMixer" names the game's mixer (content/audio/mixer.json).
+    static void Declare(engine::ComponentType<AudioMixerController>& t);
 
 private:
     void Set(const char* parameter, float decibels);

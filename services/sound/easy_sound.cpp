@@ -52,6 +52,38 @@ void EasySound::OnDestroy() {
     if (Slot().one.get() == this) Slot().one = nullptr;
 }
 
+namespace {
+
+std::vector<engine::WeakRef<corelib::SoundCollector>> Collections(engine::FieldValue& v) {
+    std::vector<engine::WeakRef<corelib::SoundCollector>> out;
+    for (auto& item : v.Items()) {
+        engine::Object* found = item->Asset();
+        auto* collection = dynamic_cast<corelib::SoundCollector*>(found);
+        if (!collection) item->Fail("asset '" + found->name() + "' is not a SoundCollector");
+        out.emplace_back(collection);
+    }
+    return out;
+}
+
+}  // namespace
+
+void EasySound::Declare(engine::ComponentType<EasySound>& t) {
+    t.Custom("sounds", engine::FieldKind::List,
+             [](EasySound& s, engine::FieldValue& v) { s.sounds = Collections(v); });
+    t.Custom("music", engine::FieldKind::List, [](EasySound& s, engine::FieldValue& v) {
+        if (v.IsNull())
+            s.music.reset();
+        else
+            s.music = Collections(v);
+    });
+    t.Custom("masterGroup", engine::FieldKind::String, [](EasySound& s, engine::FieldValue& v) {
+        std::string name = v.String();
+        engine::AudioMixer* mixer = engine::AudioSystem::Current().mixer();
+        s.masterGroup = mixer ? mixer->FindGroup(name) : nullptr;
+        if (!s.masterGroup) v.Fail("the game's mixer has no group '" + name + "'");
+    });
+}
+
 engine::AudioClip* EasySound::GetSound(std::string_view name) const {
     if (sounds.empty()) {
         engine::LogWarning("List Sound Colection is null!");

@@ -12,6 +12,7 @@
 
 #include "corelib/collections.h"
 #include "engine/audio/audio.h"
+#include "engine/content/registry.h"
 #include "engine/core/scene.h"
 
 namespace services {
@@ -46,6 +47,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Content: "sounds" and "music" are lists of SoundCollector asset names,
+    // "masterGroup" a group name of the game's mixer (content/audio/mixer.json).
+    static void Declare(engine::ComponentType<EasySound>& t);
 };
 
 }  // namespace services

@@ -164,7 +164,8 @@ TEST_F(GameRunTest, SigtermEndsAPlayingGameCleanlyWithTheRecordSaved) {
     json record = ReadRecord();
     ASSERT_TRUE(record.is_object()) << ReadText(Record());
     EXPECT_NEAR(record["signOutTime"].get<int>(), HourNow(), 1) << "the quit did not stamp the sign-out hour";
-    EXPECT_EQ(record["money"], 4321);
+    // Idle income may have paid while the game scene ran; nothing took money.
+    EXPECT_GE(record["money"].get<int>(), 4321);
 }
 
 TEST_F(GameRunTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {

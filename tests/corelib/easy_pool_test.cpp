@@ -71,14 +71,20 @@ TEST_F(EasyPoolTest, AReturnedObjectIsHandedOutAgainOldestFirst) {
     EXPECT_NE(EasyPool::Get("Fx - Coin"), a) << "an empty queue makes a new copy";
 }
 
-TEST_F(EasyPoolTest, ReturningTwiceQueuesTheObjectTwice) {
+TEST_F(EasyPoolTest, ASecondReturnOfAnIdleObjectOnlyWarns) {
     pool();
     SceneObject* a = EasyPool::Get(kCoin);
     EasyPool::Return(a);
     EasyPool::Return(a);
-    EXPECT_EQ(Idle(), 2u);
+    EXPECT_EQ(Idle(), 1u);
+    EXPECT_EQ(
+        log_.Texts(LogLevel::Warning),
+        (std::vector<std::string>{"Can not Return to EasyPool: " + a->name() + " is already in the pool"}));
     EXPECT_EQ(EasyPool::Get(kCoin), a);
-    EXPECT_EQ(EasyPool::Get(kCoin), a);
+    SceneObject* second = EasyPool::Get(kCoin);
+    EXPECT_NE(second, a) << "two users never share one copy";
+    EasyPool::Return(a);  // handed out again, so this return is a real one
+    EXPECT_EQ(Idle(), 1u);
 }
 
 TEST_F(EasyPoolTest, WhatDidNotComeFromThePoolIsRefused) {

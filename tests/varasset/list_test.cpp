@@ -74,12 +74,20 @@ TEST_F(ListTest, TsvKeepsTheCarriageReturnInTheLastTextField) {
     EXPECT_EQ(named.ToTSV(), "5\tabc\r\t\n");
 }
 
-TEST_F(ListTest, TsvOnAReadOnlyListIsRefusedButReportsSuccess) {
+TEST_F(ListTest, AReadOnlyListRefusesTsvAndJsonAndSaysSo) {
     pairs.readOnly = true;
     auto previous = pairs.Value();
-    EXPECT_TRUE(pairs.FromTSV("h\n1\t2"));
+    EventWatch changed(pairsChanged);
+    EXPECT_FALSE(pairs.FromTSV("h\n1\t2"));
     EXPECT_EQ(pairs.Value(), previous);
-    EXPECT_EQ(log_.Count(LogLevel::Warning), 1);
+
+    VListAssetJson<vtest::Stat> levels("Table.Stats");
+    levels.readOnly = true;
+    auto before = levels.Value();
+    EXPECT_FALSE(levels.FromJson(R"([{"level":2}])"));
+    EXPECT_EQ(levels.Value(), before);
+    EXPECT_EQ(changed.count, 0);
+    EXPECT_EQ(log_.Count(LogLevel::Warning), 2);
 }
 
 TEST_F(ListTest, IndexingOutsideTheListIsAnErrorAndWritesAreSilent) {
@@ -219,6 +227,16 @@ TEST_F(ConfigTest, FromDictionaryFeedsKnownKeysAndCountsSuccesses) {
         std::map<std::string, std::string>{{"config_lives", "3"}, {"config_ads_enabled", "1"}}));
     EXPECT_EQ(lives.Value(), 3);
     EXPECT_TRUE(ads.Value());
+}
+
+TEST_F(ConfigTest, AnEntryThatCannotTakeTextIsSkippedNotThrown) {
+    ColorAsset tint{"Config.Tint"};
+    config.Value()->insert(config.Value()->begin(), &tint);
+    EXPECT_TRUE(config.FromKJson("config_tint\t#ff0000\nconfig_lives\t2"));
+    EXPECT_EQ(lives.Value(), 2) << "the keys after it still apply";
+    auto warnings = log_.Texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Can't read value for key: config_tint", 0), 0u) << warnings[0];
 }
 
 TEST_F(ConfigTest, KeyValueTextInAndOut) {

@@ -8,6 +8,7 @@
 #include "tests/support/game_test.h"
 #include "tests/varasset/fixtures.h"
 #include "varasset/asset_loader.h"
+#include "varasset/vref_kinds.h"
 
 using namespace varasset;
 using engine::LogLevel;
@@ -136,7 +137,12 @@ TEST_F(LoaderTest, AFaultIsOneErrorNamingFileAndPathAndAddsNothing) {
         {R"({"name":"A","type":"StatList","value":[{"level":true}]})",
          "/assets/2/value/0/level: expected an integer from -2147483648 to 2147483647"},
         {R"({"name":"A","type":"ConfigAsset","entries":["Game.OnMoney"]})",
-         "/assets/2/entries/0: \"Game.OnMoney\" is not an asset that reads its value from text"},
+         "/assets/2/entries/0: \"Game.OnMoney\" is not an integer, float, boolean, string or JSON list asset"},
+        // A colour and a record take no remote text: refused here, not at the first remote key.
+        {R"({"name":"C","type":"ColorAsset"},{"name":"A","type":"ConfigAsset","entries":["C"]})",
+         "/assets/3/entries/0: \"C\" is not an integer, float, boolean, string or JSON list asset"},
+        {R"({"name":"A","type":"ConfigAsset","entries":["Game.Wallet"]})",
+         "/assets/2/entries/0: \"Game.Wallet\" is not an integer, float, boolean, string or JSON list asset"},
         {R"({"name":"A","type":"ConfigAsset","entries":["Nobody"]})",
          "/assets/2/entries/0: unknown asset \"Nobody\""},
         {R"({"name":"A","type":"ModeAsset","valueEvents":{"1":"Game.Wallet"}})",

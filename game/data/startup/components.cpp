@@ -7,6 +7,8 @@
 #include "game/data/startup/external_config.h"
 #include "game/data/startup/initialization_control.h"
 #include "services/notifications/easy_local_notification.h"
+#include "services/sound/audio_mixer_controller.h"
+#include "services/sound/easy_sound.h"
 #include "varasset/asset_loader.h"
 
 namespace game {
@@ -17,6 +19,8 @@ void RegisterStartupComponents() {
     registry.Add<ConfigSystem>("ConfigSystem");
     registry.Add<AppControl>("AppControl");
     registry.Add<services::EasyLocalNotification>("EasyLocalNotification");
+    registry.Add<services::EasySound>("EasySound");
+    registry.Add<services::AudioMixerController>("AudioMixerController");
     varasset::CurrentAssetTypes().Register<ListExternalConfigAsset>("ListExternalConfigAsset");
 }
 

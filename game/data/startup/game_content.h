@@ -10,11 +10,13 @@ namespace game {
 // Once per context, before any content loads.
 void RegisterGameContent();
 
-// content/assets.json, the authored tables of content/tables, the
-// templates of content/templates, then the navigation graph of
-// content/ui/navigation.json, checked against the game's events. False
-// (with the error logged) when the shared assets or the graph do not load; a
-// table that does not load is logged and the game goes on without its rows.
+// The sound clips and the mixer of content/audio, content/assets.json, the
+// authored tables of content/tables, the templates of content/templates
+// (then the template ids the assets name are checked), then the navigation
+// graph of content/ui/navigation.json, checked against the game's events.
+// False (with the error logged) when the shared assets or the graph do not
+// load; a table that does not load is logged and the game goes on without
+// its rows.
 bool LoadGameContent(const std::filesystem::path& contentFolder);
 
 }  // namespace game

@@ -42,8 +42,9 @@ TEST_F(AudioTest, TheGamesRecipesAllSynthesise) {
     int made = sys.LoadRecipes(ContentAudio());
     EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(made, static_cast<int>(sys.ClipsOf("sounds").size() + sys.ClipsOf("music").size()));
-    for (const char* name : {"Tap", "Jump", "JumpFail", "Shoot", "Get_Money_Full", "Get_Money_Small",
-                             "Typing_Commander", "Typing_Player", "Music_Training", "Music_Battle"}) {
+    for (const char* name :
+         {"Tap", "Jump", "JumpFail", "Shoot", "Get_Money_Full", "Get_Money_Small", "Typing_Commander",
+          "Typing_Player", "Music_Run", "Music_Shoot", "Music_Battle"}) {
         AudioClip* c = sys.FindClip(name);
         ASSERT_TRUE(c) << name;
         float peak = 0;
@@ -51,7 +52,12 @@ TEST_F(AudioTest, TheGamesRecipesAllSynthesise) {
         EXPECT_GT(peak, 0.05f) << name << " is audible";
         EXPECT_LE(peak, 1.0f);
     }
-    EXPECT_NEAR(sys.FindClip("Jump")->length(), 0.25f, 1e-3);
+    // Taps, steps and shots are short and dry.
+    for (const char* name : {"Tap", "Jump", "Footstep_1", "Footstep_2", "TakeOff", "Shoot", "Gun_Shot_1",
+                             "Gun_Shot_2", "Gun_Shot_3", "IMPACT_Bullet_Metal_08_mono"}) {
+        ASSERT_TRUE(sys.FindClip(name)) << name;
+        EXPECT_LT(sys.FindClip(name)->length(), 0.15f) << name;
+    }
 }
 
 TEST(AudioRecipe, BadRecipesNameTheirFault) {

@@ -3,8 +3,16 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "corelib/api_system.h"
+#include "engine/audio/audio.h"
 #include "engine/content/scenes.h"
+#include "engine/core/assets.h"
+#include "game/data/global_va.h"
 #include "game/data/startup/game_content.h"
+#include "game/progress/farm_money.h"
+#include "game/progress/user_info.h"
+#include "services/sound/audio_mixer_controller.h"
+#include "services/sound/easy_sound.h"
 #include "support/game_test.h"
 
 namespace {
@@ -46,6 +54,63 @@ TEST_F(ShippedContentTest, AGraphRoutingAnUnknownEventStopsTheLoadWithOneError) 
     EXPECT_FALSE(game::LoadGameContent(content));
     EXPECT_EQ(log_.Texts(engine::LogLevel::Error),
               std::vector<std::string>{graph.string() + ": events/GE_Shop: not a game event"});
+}
+
+// The game scene brings the sound library (kept across scene loads), the
+// mixer switches with the player's sound setting applied, and the idle
+// income writing the registry's fill asset.
+TEST_F(ShippedContentTest, TheGameSceneHasSoundAndIdleIncome) {
+    const char* source = std::getenv("STICKDUEL_SOURCE");
+    ASSERT_NE(source, nullptr);
+    auto content = std::filesystem::path(source) / "content";
+    ctx_.paths().content = content;
+    ctx_.paths().persistentData = TempFolder();
+    game::RegisterGameContent();
+    ASSERT_TRUE(game::LoadGameContent(content));
+    // The player record's setting, as the start-up registers it: sound off.
+    corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetSoundSetting, [] { return false; });
+    engine::InstallSceneBuilder(world(), content / "scenes");
+    world().LoadScene(1);
+    frame();  // builds the scene at the frame's end
+    frame();  // its first frame
+
+    services::EasySound* sound = services::EasySound::Current();
+    ASSERT_NE(sound, nullptr);
+    for (const char* clip : {"Jump", "JumpFail", "IMPACT_Bullet_Metal_08_mono", "Gun_Shot_1", "Footstep_1"})
+        EXPECT_NE(services::EasySound::GetSoundClip(clip), nullptr) << clip;
+    for (const char* track :
+         {"Music_Run", "Music_Run_SpeedUp", "Music_Shoot", "Music_Shoot_SpeedUp", "Music_Battle"})
+        EXPECT_NE(sound->GetMusic(track), nullptr) << track;
+    ASSERT_NE(sound->masterGroup, nullptr);
+    EXPECT_EQ(sound->masterGroup->name, "Master");
+
+    float master = 0;
+    auto* mixer = engine::AudioSystem::Current().mixer();
+    ASSERT_TRUE(mixer->GetFloat("VolumeMaster", master));
+    EXPECT_EQ(master, -80) << "the stored setting reached the mixer on the first frame";
+    corelib::ApiSystem::Execute(services::AudioMixerController::CMD_EnableBattleMusic);
+    corelib::ApiSystem::Execute(services::AudioMixerController::CMD_EnableTrainingMusic);
+    float battle = 0, training = -1;
+    mixer->GetFloat("VolumeBattle", battle);
+    mixer->GetFloat("VolumeTraining", training);
+    EXPECT_EQ(battle, -80);
+    EXPECT_EQ(training, 0);
+
+    engine::SceneObject* farm = world().Find("FarmMoney");
+    ASSERT_NE(farm, nullptr);
+    auto* income = farm->GetComponent<game::FarmMoney>();
+    ASSERT_NE(income, nullptr);
+    auto* registry = engine::Assets::Current().FindAs<game::GlobalVA>("GlobalVA");
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(income->farmMoneyPercentFill, registry->_farmMoneyPercentFill);
+    ASSERT_NE(income->speedTapTap, nullptr);
+    EXPECT_NE(income->isPauseFarmMoney, nullptr);
+
+    world().LoadScene(1);
+    frame();
+    frame();
+    EXPECT_EQ(services::EasySound::Current(), sound) << "the one sound library survives the reload";
+    for (auto& line : log_.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// Idle income in the running game: a returning player's save, the game
+// binary run headless on fixed 0.1 s frames, and the saved money read back.
+// The game scene's idle income pays the idle money of every open training's
+// stats once per cycle (1 s of game time without taps); a cycle of 1 s on
+// 0.1 s frames pays on every 11th frame (ten frames gather the second, the
+// next one pays).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+int HourNow() {
+    using namespace std::chrono;
+    return static_cast<int>(duration_cast<hours>(system_clock::now().time_since_epoch()).count());
+}
+
+// The idle money a stat of each type adds at `level`, from the authored
+// table (a header, then: level, exercise, speed, ability).
+int IdleMoneyAtLevel(int level) {
+    std::istringstream table(app_test::ReadText(fs::path(STICKDUEL_TABLES) / "idle_money_config.tsv"));
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        int l = 0, exercise = 0, speed = 0, ability = 0;
+        if (row >> l >> exercise >> speed >> ability && l == level) return exercise + speed + ability;
+    }
+    return -1;
+}
+
+class IdleIncomeTest : public ::testing::Test {
+protected:
+    IdleIncomeTest() {
+        std::string tmpl = (fs::temp_directory_path() / "stickduel-idle-XXXXXX").string();
+        temp_ = mkdtemp(tmpl.data());
+    }
+    ~IdleIncomeTest() override { fs::remove_all(temp_); }
+
+    fs::path Record() const { return temp_ / "data" / "Kiv" / "UserInfo.dat"; }
+
+    fs::path temp_;
+};
+
+TEST_F(IdleIncomeTest, MoneyGrowsByTheOpenTrainingsIdleMoneyEveryCycle) {
+    // Mission 1 stage 1 opens the shoot training only; its three stats stand
+    // at level 2 (the most this stage allows). The run training earns
+    // nothing here whatever its levels.
+    json shoot = {{"trainingId", "shoot"}, {"unlock", true}, {"lstUserStat", json::array()}};
+    json run = {{"trainingId", "run"}, {"unlock", false}, {"lstUserStat", json::array()}};
+    for (const char* type : {"exercise", "speed", "ability"}) {
+        shoot["lstUserStat"].push_back({{"trainingId", "shoot"}, {"type", type}, {"level", 2}, {"times", 0}});
+        run["lstUserStat"].push_back({{"trainingId", "run"}, {"type", type}, {"level", 1}, {"times", 0}});
+    }
+    const int startMoney = 5000;
+    json record = {{"lstUserTrainingStat", {shoot, run}},
+                   {"session", 4},
+                   {"enableSound", true},
+                   {"signOutTime", HourNow()},  // back within the hour: no idle reward screen
+                   {"money", startMoney},
+                   {"missionInfo", {{"mission", 1}, {"stage", 1}, {"maxStage", 4}, {"confirm", true}}}};
+    fs::create_directories(Record().parent_path());
+    std::ofstream(Record(), std::ios::binary | std::ios::trunc) << record.dump();
+
+    const int perCycle = IdleMoneyAtLevel(2);
+    ASSERT_GT(perCycle, 0) << "the idle-income table has no level 2";
+    const long frames = 400;  // 40 s of game time
+    app_test::ChildProcess game(
+        STICKDUEL_GAME,
+        {"--headless", "--data-dir", (temp_ / "data").string(), "--frames", std::to_string(frames),
+         "--fixed-dt", "0.1", "--log-file", (temp_ / "run.log").string()},
+        temp_ / "out.txt", temp_ / "err.txt");
+    auto status = game.Wait(60);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << app_test::DescribeStatus(status) << "\n"
+        << game.Err();
+
+    json saved = json::parse(app_test::ReadText(Record()), nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << app_test::ReadText(Record());
+    int gained = saved["money"].get<int>() - startMoney;
+    EXPECT_EQ(gained % perCycle, 0) << "gained " << gained << ", not whole cycles of " << perCycle;
+    // The start-up takes some frames before the game scene runs (its waits
+    // count real time, so how many varies); every frame after it counts.
+    const long startUpAtMost = 80;
+    EXPECT_LE(gained / perCycle, frames / 11) << app_test::ReadText(temp_ / "run.log");
+    EXPECT_GE(gained / perCycle, (frames - startUpAtMost) / 11) << app_test::ReadText(temp_ / "run.log");
+}
+
+}  // namespace
