@@ -262,6 +262,10 @@ struct HostileTable {
     const char* warning;      // a warning that must be logged, or none
 };
 
+void PrintTo(const HostileTable& c, std::ostream* os) {
+    *os << c.name;
+}
+
 constexpr const char* kGoodFights = "m\ts\tscene\tlvl\tmoney\n1\t1\tw1\t1\t100\n1\t2\tw1\t2\t200";
 constexpr const char* kGoodStatData = R"([{"trainingId":"run"},{"trainingId":"shoot"}])";
 constexpr const char* kLoginPage = "<html>\n<body>\tSign in to the network</body>\n</html>";
@@ -357,6 +361,10 @@ struct TableWait {
     double cap;
     const char* warning;  // about the setting, or none
 };
+
+void PrintTo(const TableWait& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TableWaitTest : public StartupTest, public ::testing::WithParamInterface<TableWait> {};
 
