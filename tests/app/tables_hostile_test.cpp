@@ -190,7 +190,8 @@ TEST_F(TablesHostileTest, AServerThatNeverAnswersHoldsTheStartOnlyForTheCap) {
     EXPECT_EQ(FirstGameEvent(run.log), "GE_Storyline") << run.log;
     // Machine time, not the stepped frames' time: the wait is the whole cap.
     EXPECT_GE(run.seconds, kTableCap);
-    // Without the cap the fourteen requests hold the start 40 s, four at a time.
+    // Without the cap the fourteen requests hold the start four at a time,
+    // each until its HTTP time-outs.
     EXPECT_LT(run.seconds, kTableCap + 15) << run.log;
     EXPECT_NE(
         run.log.find("Tables not loaded within 8 s, keeping the rows they have: PlayerLevel, EnemyLevel, "),
