@@ -1,8 +1,8 @@
 // The player's save file as the game reads it at start: "Kiv/UserInfo.dat"
 // through the record asset's load (main file, backup, files kept aside),
 // then the repair against the training requirements. Whatever the file
-// holds, the load ends with a record that writes itself out and reads back
-// to the same text.
+// holds, the load ends with a record whose money is not below zero, that
+// writes itself out and reads back to the same text.
 #include "fuzz/fuzz_folder.h"
 #include "fuzz/varasset/fuzz_common.h"
 #include "game/data/config_tables.h"
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(user.doneLoad);
     FUZZ_CHECK(user.Value() != nullptr);
     user.VerifyDataUser();
+    FUZZ_CHECK(user.info().money >= 0);
 
     std::string once = user.ToJson();
     game::UserInfoAsset again("UserInfo.Again");
