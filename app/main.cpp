@@ -130,10 +130,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Headless runs and explicit --fixed-dt step time exactly; a window plays on real time.
+    // Headless runs and explicit --fixed-dt step time exactly (waits on the
+    // network still count the machine's time); a window plays on real time.
     if (options.headless || options.fixedDt) {
         double dt = options.fixedDt.value_or(1.0 / 60.0);
-        ctx.SetClock(std::make_unique<engine::ManualClock>(dt, std::chrono::system_clock::now()));
+        ctx.SetClock(std::make_unique<engine::SteppedClock>(dt, std::chrono::system_clock::now()));
         ctx.time().maximumDeltaTime = std::max(ctx.time().maximumDeltaTime, static_cast<float>(dt));
     } else {
         ctx.SetClock(std::make_unique<engine::RealClock>());

@@ -440,8 +440,14 @@ void Loader::ReadFromCache(LDInfo& e) {
                 return;
             }
             if (e.accept && !e.accept(*data)) {
+                // Served once and kept for good otherwise: the file goes, and
+                // so does its record, before the download that replaces it.
                 e.lcStatus = LDStatus::Failed;
-                LogWarning(path->string() + "\n" + "Unexpected content");
+                std::error_code ec;
+                fs::remove(*path, ec);
+                if (fvManager()) fvManager()->Delete(e.localId);
+                LogWarning(path->string() + "\n" +
+                           "Unexpected content in the cache, dropped and fetched again: " + e.url);
                 return;
             }
             if (e.dataType == DataType::Text)

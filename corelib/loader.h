@@ -53,7 +53,7 @@ public:
     using Callback = std::function<void(LDInfo&)>;
     // Says whether fetched or cached content is what the caller expects; a
     // refused download fails (and is not cached), a refused cached file is
-    // fetched again.
+    // dropped with its record and fetched again.
     using Accept = std::function<bool(std::string_view content)>;
     using Data = std::variant<std::monostate, Bytes, std::string, Texture, AudioClip>;
 

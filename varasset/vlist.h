@@ -29,8 +29,17 @@ public:
     virtual std::string ToTSV() = 0;
 };
 
-// Marker of list assets.
-class IListAssetT {};
+// Marker of list assets. It also says whether a text would load into the
+// list without loading it, so a fetched or cached table can be checked
+// before it is trusted.
+class IListAssetT {
+public:
+    virtual ~IListAssetT() = default;
+    // Whether FromJson would take the text; nothing is stored or logged.
+    virtual bool ReadsJson(std::string_view data) const = 0;
+    // Whether FromTSV would take the text; false for a list without TSV form.
+    virtual bool ReadsTSV(std::string_view tsv) const = 0;
+};
 
 template <class T>
 class VListAssetT : public VAssetT<std::shared_ptr<std::vector<T>>>, public IListAssetT {
@@ -84,29 +93,15 @@ public:
     // Otherwise the new list is stored and always announced (with bubbling).
     virtual bool FromJson(std::string_view data) {
         if constexpr (record_json::HasJsonForm<T>()) {
-            std::string built = "{\"data\":";
-            built.append(data);
-            built.push_back('}');
             if (this->readOnly) {
                 this->WarnReadOnly(ValueText(this->_value), std::string(data));
                 return false;
             }
             auto list = std::make_shared<List>();
-            try {
-                if (!engine::JsonNestingWithin(built))
-                    throw std::runtime_error(std::string(engine::kJsonTooDeep));
-                RecordJson j = RecordJson::parse(built);
-                const auto& items = j.at("data");
-                if (!items.is_null()) {
-                    try {
-                        record_json::Read(items, *list);
-                    } catch (const record_json::Mismatch& e) {
-                        throw e.Under("data");
-                    }
-                }
-            } catch (const std::exception& e) {
-                this->LogWarning("Invalid Json Array format for: " + this->variableName() + "\n" + e.what() +
-                                 "\n\n" + built);
+            std::string error;
+            if (!ReadJson(data, *list, error)) {
+                this->LogWarning("Invalid Json Array format for: " + this->variableName() + "\n" + error +
+                                 "\n\n" + Envelope(data));
                 return false;
             }
             this->_value = std::move(list);
@@ -117,10 +112,51 @@ public:
         }
     }
 
+    bool ReadsJson(std::string_view data) const override {
+        if constexpr (record_json::HasJsonForm<T>()) {
+            List list;
+            std::string error;
+            return ReadJson(data, list, error);
+        } else {
+            return false;
+        }
+    }
+    bool ReadsTSV(std::string_view) const override { return false; }
+
 protected:
     List& Items() {
         if (!this->_value) this->_value = std::make_shared<List>();
         return *this->_value;
+    }
+
+private:
+    static std::string Envelope(std::string_view data) {
+        std::string built = "{\"data\":";
+        built.append(data);
+        built.push_back('}');
+        return built;
+    }
+    // The elements of the array `data` into `list`, or false with the
+    // parse error's text.
+    static bool ReadJson(std::string_view data, List& list, std::string& error) {
+        try {
+            std::string built = Envelope(data);
+            if (!engine::JsonNestingWithin(built))
+                throw std::runtime_error(std::string(engine::kJsonTooDeep));
+            RecordJson j = RecordJson::parse(built);
+            const auto& items = j.at("data");
+            if (!items.is_null()) {
+                try {
+                    record_json::Read(items, list);
+                } catch (const record_json::Mismatch& e) {
+                    throw e.Under("data");
+                }
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+            return false;
+        }
+        return true;
     }
 };
 
@@ -150,21 +186,29 @@ public:
     // plain write, so it counts as a change; false when the list is read-only.
     bool FromTSV(std::string_view tsv) override {
         auto list = std::make_shared<std::vector<T>>();
+        if (!ReadRows(tsv, *list)) return false;
+        // A read-only list refuses the new rows (the read-only warning).
+        return this->Value(list);
+    }
+    bool ReadsTSV(std::string_view tsv) const override {
+        std::vector<T> rows;
+        return ReadRows(tsv, rows);
+    }
+    // The rows after the header line, each read by its row type; false at
+    // the first row the type rejects.
+    static bool ReadRows(std::string_view tsv, std::vector<T>& rows) {
         const char* p = tsv.data();
         const char* end = p + tsv.size();
         const char* nl = static_cast<const char*>(tsv.empty() ? nullptr : std::memchr(p, '\n', tsv.size()));
-        if (nl) {
+        if (!nl) return true;
+        p = nl + 1;
+        while (true) {
+            nl = static_cast<const char*>(p == end ? nullptr : std::memchr(p, '\n', end - p));
+            std::string_view line(p, (nl ? nl : end) - p);
+            if (!rows.emplace_back().FromTSV(line)) return false;
+            if (!nl) return true;
             p = nl + 1;
-            while (true) {
-                nl = static_cast<const char*>(p == end ? nullptr : std::memchr(p, '\n', end - p));
-                std::string_view line(p, (nl ? nl : end) - p);
-                if (!list->emplace_back().FromTSV(line)) return false;
-                if (!nl) break;
-                p = nl + 1;
-            }
         }
-        // A read-only list refuses the new rows (the read-only warning).
-        return this->Value(list);
     }
     // Each row's text and a line feed; no header.
     std::string ToTSV() override {

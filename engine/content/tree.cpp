@@ -44,6 +44,8 @@ public:
           assets_(Assets::Current()),
           checks_(ContentChecks::Current()) {}
 
+    static constexpr int kMaxDepth = 64;
+
     [[noreturn]] void Fail(const std::string& pointer, const std::string& why) const {
         throw ContentError(source_.file, pointer, why);
     }
@@ -94,6 +96,13 @@ private:
                              bool isRoot) {
         if (!j.is_object())
             Fail(pointer, std::string("an object entry must be a JSON object, not ") + TypeName(j));
+        // Each level is a call: a deeper tree is a content error, not a stack overflow.
+        if (depth_ >= kMaxDepth)
+            Fail(pointer, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
+        struct Level {
+            int& depth;
+            ~Level() { --depth; }
+        } level{++depth_};
         for (auto& [key, value] : j.items())
             if (key != "name" && key != "active" && key != "tag" && key != "layer" && key != "transform" &&
                 key != "components" && key != "children")
@@ -225,6 +234,7 @@ private:
     ContentChecks& checks_;
     std::vector<bool> rootActive_;
     std::vector<PendingPath> paths_;
+    int depth_ = 0;  // object entries being built, one inside the other
 };
 
 class JsonFieldValue : public FieldValue {

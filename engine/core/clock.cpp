@@ -8,7 +8,9 @@ double RealClock::RealSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-WallTime RealClock::WallNow() { return std::chrono::system_clock::now(); }
+WallTime RealClock::WallNow() {
+    return std::chrono::system_clock::now();
+}
 
 ManualClock::ManualClock(double step, WallTime wallStart) : step_(step), wallStart_(wallStart) {}
 
@@ -21,6 +23,10 @@ WallTime ManualClock::WallNow() {
 void ManualClock::SetWall(WallTime t) {
     wallStart_ = t - std::chrono::duration_cast<WallTime::duration>(std::chrono::duration<double>(seconds_));
     wallOffset_ = std::chrono::seconds(0);
+}
+
+double SteppedClock::MachineSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
 }  // namespace engine

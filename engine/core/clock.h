@@ -17,6 +17,10 @@ public:
     virtual WallTime WallNow() = 0;
     // Called by the frame loop once per frame: a fixed-step clock advances here.
     virtual void OnFrame() {}
+    // Monotonic seconds for waits on anything outside the game (a server, a
+    // service), which takes the machine's time however frames are stepped.
+    // A hand clock gives its own seconds, so tests drive those waits too.
+    virtual double MachineSeconds() { return RealSeconds(); }
 };
 
 class RealClock : public Clock {
@@ -50,10 +54,21 @@ private:
     std::chrono::seconds wallOffset_{0};
 };
 
+// A run that steps its frames exactly (headless, --fixed-dt) in a world
+// that does not: its waits on the outside count the machine's clock.
+class SteppedClock : public ManualClock {
+public:
+    using ManualClock::ManualClock;
+    double MachineSeconds() override;
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 // The frame's view of time, filled by the frame loop.
 struct Time {
-    float time = 0;               // game time, scaled
-    float deltaTime = 0;          // this frame, scaled and clamped
+    float time = 0;       // game time, scaled
+    float deltaTime = 0;  // this frame, scaled and clamped
     float unscaledTime = 0;
     float unscaledDeltaTime = 0;  // clamped, not scaled
     double realtimeSinceStartup = 0;

@@ -27,7 +27,12 @@ std::optional<WallTime> ParseUtc(const std::string& text) {
     std::istringstream in(text);
     in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%SZ");
     if (in.fail() || text.size() != 20) return std::nullopt;
-    return std::chrono::system_clock::from_time_t(timegm(&tm));
+    // A date the clock cannot hold (past 2262 in nanoseconds) is no date.
+    std::time_t t = timegm(&tm);
+    using std::chrono::seconds;
+    auto limit = std::chrono::duration_cast<seconds>(WallTime::duration::max()).count();
+    if (t > limit || t < -limit) return std::nullopt;
+    return std::chrono::system_clock::from_time_t(t);
 }
 
 namespace {

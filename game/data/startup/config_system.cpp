@@ -1,14 +1,14 @@
 #include "game/data/startup/config_system.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "corelib/loader.h"
 #include "engine/content/registry.h"
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
-#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "game/data/startup/external_config.h"
@@ -26,17 +26,28 @@ std::string FormatName(std::string_view format) {
     return f;
 }
 
+// The text of every entry, by position; empty for one that has none (yet).
+std::vector<std::string> LoadedTexts(const corelib::Loader::LDGroup& g) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < static_cast<int>(g.list.size()); ++i) {
+        const std::string* text = g.GetLoadedDataAt<std::string>(i);
+        texts.push_back(text ? *text : std::string());
+    }
+    return texts;
+}
+
 }  // namespace
 
-bool LooksLikeTable(std::string_view format, std::string_view text) {
+bool ReadsAsTable(const varasset::VAsset* asset, std::string_view format, std::string_view text) {
     std::string f = FormatName(format);
-    if (f == "tsv") return text.find('\t') != std::string_view::npos;  // every table has columns
-    if (f == "json") {
-        if (!engine::JsonNestingWithin(text)) return false;
-        auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-        return !json.is_discarded() && json.is_array();
-    }
-    return true;  // an unknown format is refused when applied, with its own warning
+    if (f != "tsv" && f != "json") return true;  // refused when applied, with its own warning
+    auto* list = dynamic_cast<const varasset::IListAssetT*>(asset);
+    if (!list) return false;
+    if (f == "json") return list->ReadsJson(text);
+    // Every table has columns, so its header line has a tab too: a one-line
+    // page would otherwise read as a table without rows.
+    std::string_view header = text.substr(0, text.find('\n'));
+    return header.find('\t') != std::string_view::npos && list->ReadsTSV(text);
 }
 
 void ConfigSystem::Declare(engine::ComponentType<ConfigSystem>& type) {
@@ -55,24 +66,48 @@ void ConfigSystem::Load() {
     status = LoadState::Loading;
     auto group = corelib::Loader::CreateGroup(
         [this, alive = engine::WeakRef<ConfigSystem>(this)](corelib::Loader::LDGroup& g) {
-            if (!alive) return;
-            std::vector<std::string> texts;
-            for (int i = 0; i < static_cast<int>(g.list.size()); ++i) {
-                const std::string* text = g.GetLoadedDataAt<std::string>(i);
-                texts.push_back(text ? *text : std::string());
-            }
-            OnLoadComplete(texts);
+            if (alive) OnLoadComplete(LoadedTexts(g));
         });
+    auto map = DictAsset();
     if (lstConfig)
         for (int i = 0; i < lstConfig->Count(); ++i) {
             const ExternalConfig& entry = (*lstConfig)[i];
-            group->Add<std::string>(entry.url, entry.version, [format = entry.format](std::string_view text) {
-                return LooksLikeTable(format, text);
-            });
+            // The text must read as the table it fills; without a table of
+            // that name nothing reads it, and any text will do.
+            varasset::VAsset* table = nullptr;
+            if (map)
+                if (auto it = map->find(entry.id); it != map->end()) table = it->second;
+            corelib::Loader::Accept accept;
+            if (table)
+                accept = [format = entry.format, table = engine::WeakRef<varasset::VAsset>(table)](
+                             std::string_view text) { return ReadsAsTable(table.get(), format, text); };
+            group->Add<std::string>(entry.url, entry.version, std::move(accept));
         }
     // A group with nothing to load completes at once (the loader promises it).
     group->Refresh();
     _ldGroup = group;
+}
+
+void ConfigSystem::StopWaiting(double waited) {
+    if (status != LoadState::Loading) return;
+    auto group = std::static_pointer_cast<corelib::Loader::LDGroup>(_ldGroup);
+    std::string missing;
+    for (int i = 0; group && i < static_cast<int>(group->list.size()); ++i) {
+        if (group->list[i]->isSuccess()) continue;
+        const std::string& id =
+            lstConfig && i < lstConfig->Count() ? (*lstConfig)[i].id : group->list[i]->url;
+        missing += (missing.empty() ? "" : ", ") + id;
+    }
+    engine::LogWarning(
+        fmt::format("Tables not loaded within {} s, keeping the rows they have: {}", waited, missing));
+    if (!group) {
+        status = LoadState::Done;
+        return;
+    }
+    // The downloads still running finish in the background and fill the
+    // cache for the next start; this run has its tables now.
+    group->onComplete = nullptr;
+    OnLoadComplete(LoadedTexts(*group));
 }
 
 void ConfigSystem::OnLoadComplete(const std::vector<std::string>& texts) {

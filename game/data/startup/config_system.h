@@ -30,10 +30,13 @@ namespace game {
 class ListExternalConfigAsset;
 class UpgradeBindingAsset;
 
-// Whether a fetched text can be a table of that format ("tsv": tab-separated
-// fields; "json": a JSON array). A text that cannot (an error page served
-// with status 200) fails its download and is not cached.
-bool LooksLikeTable(std::string_view format, std::string_view text);
+// Whether a fetched or cached text reads as the table it is for: "tsv": a
+// header with columns and every row read by the table's row type; "json":
+// the table's list. A text that does not (an error or login page served
+// with status 200) fails its download and is not cached; a cached file that
+// does not is dropped and fetched again. Other formats pass here and are
+// refused when applied.
+bool ReadsAsTable(const varasset::VAsset* table, std::string_view format, std::string_view text);
 
 class ConfigSystem : public engine::Component {
 public:
@@ -54,9 +57,13 @@ public:
     void SetDataConfig(std::string_view format, const std::string& data, varasset::VAsset* asset);
     void SetDataTSV(varasset::VAsset* asset, const std::string& data);
     void SetDataJson(varasset::VAsset* asset, const std::string& data);
+    // Ends a load that has taken `waited` seconds, too long: the tables
+    // loaded so far are applied, the others keep the rows they have (a
+    // warning names them), and the status is Done. Downloads still running
+    // go on filling the cache for the next start.
+    void StopWaiting(double waited);
 
 private:
-    struct Group;
     void OnLoadComplete(const std::vector<std::string>& texts);
     std::shared_ptr<void> _ldGroup;  // the loader group of the current load
 };

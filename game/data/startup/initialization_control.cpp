@@ -1,5 +1,9 @@
 #include "game/data/startup/initialization_control.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "corelib/api_system.h"
 #include "engine/content/registry.h"
 #include "engine/core/context.h"
@@ -28,7 +32,18 @@ void InitializationControl::Declare(engine::ComponentType<InitializationControl>
         .Field("timeOutDownNimbus", &InitializationControl::timeOutDownNimbus)
         .Field("config", &InitializationControl::config)
         .Field("localNotification", &InitializationControl::localNotification)
-        .Field("timeOffReward", &InitializationControl::timeOffReward);
+        .Field("timeOffReward", &InitializationControl::timeOffReward)
+        .Field("timeOutTables", &InitializationControl::timeOutTables);
+}
+
+double InitializationControl::TableWaitSeconds() const {
+    if (!timeOutTables) return kTableWaitSeconds;
+    int seconds = timeOutTables->Value();
+    int kept = std::clamp(seconds, 1, kMaxTableWaitSeconds);
+    if (kept != seconds)
+        engine::LogWarning(
+            fmt::format("TimeOutTables {} s is out of range; waiting {} s for the tables", seconds, kept));
+    return kept;
 }
 
 void InitializationControl::SetPercent(float value) {
@@ -51,12 +66,15 @@ engine::Routine InitializationControl::ProcessingLoad() {
     time.targetFrameRate = 60;
     SetPercent(0.1f);
 
+    // The service and the table server live outside the game: their waits
+    // count the machine's time, not the frames' (headless runs are unpaced).
+    auto& clock = engine::Context::Current().clock();
     services::NimbusSystem::Init();
-    double waitStart = time.time;
+    double waitStart = clock.MachineSeconds();
     bool available = true;
     double timeOut = timeOutDownNimbus ? timeOutDownNimbus->Value() : 0;
     while (!services::NimbusSystem::isReady()) {
-        if (time.time - waitStart >= timeOut) {
+        if (clock.MachineSeconds() - waitStart >= timeOut) {
             available = false;
             break;
         }
@@ -69,8 +87,18 @@ engine::Routine InitializationControl::ProcessingLoad() {
     SetPercent(0.3f);
 
     if (ConfigSystem* cs = config.get()) {
+        // Each hung request alone may take the HTTP time-outs, four at a
+        // time: the wait as a whole has one cap.
+        double cap = TableWaitSeconds();
+        double loadStart = clock.MachineSeconds();
         cs->Load();
-        while (config && config->status != ConfigSystem::LoadState::Done) co_await engine::NextFrame();
+        while (config && config->status != ConfigSystem::LoadState::Done) {
+            if (clock.MachineSeconds() - loadStart >= cap) {
+                config->StopWaiting(cap);
+                break;
+            }
+            co_await engine::NextFrame();
+        }
     }
 
     SetPercent(0.4f);

@@ -36,6 +36,12 @@ public:
     engine::WeakRef<ConfigSystem> config;
     engine::WeakRef<services::EasyLocalNotification> localNotification;
     varasset::IntAsset* timeOffReward = nullptr;
+    // Seconds (machine time) the start waits for the tables as a whole;
+    // the tables not loaded by then keep their rows. An authored setting
+    // that remote settings may override; kTableWaitSeconds without one.
+    varasset::IntAsset* timeOutTables = nullptr;
+    static constexpr int kTableWaitSeconds = 8;
+    static constexpr int kMaxTableWaitSeconds = 60;  // a remote value never holds the start longer
 
     static void Declare(engine::ComponentType<InitializationControl>& type);
 
@@ -44,6 +50,7 @@ public:
     void ProcessingDoneLoad();
 
 private:
+    double TableWaitSeconds() const;
     void SetPercent(float value);
     float Percent() const;
 };

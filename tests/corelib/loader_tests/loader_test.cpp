@@ -253,6 +253,26 @@ TEST_F(LoaderRunTest, ACachedFileThatIsNotWhatTheCallerExpectsIsFetchedAgain) {
     EXPECT_EQ(engine::ReadFile(data1() / id), kTable);
 }
 
+TEST_F(LoaderRunTest, ARefusedCachedFileIsDroppedWithItsRecordEvenWhenTheDownloadFails) {
+    std::string url = server_.Url("/gone.tsv");  // 404
+    std::string id = IdOf(url);
+    fs::create_directories(data1());
+    fs::create_directories(data_ / "sys");
+    ASSERT_TRUE(engine::WriteFileAtomic(versionFile(), R"({"files":[{"id":")" + id + R"(","version":1}]})"));
+    ASSERT_TRUE(engine::WriteFileAtomic(data1() / id, "<html>portal</html>"));
+    Launch run(data_);
+    bool failed = false;
+    auto info = Loader::Load<std::string>(url, nullptr, [&](Loader::LDInfo&) { failed = true; });
+    info->accept = LooksLikeATable;
+    run.RunUntil([&] { return failed; });
+    run.frame();
+    EXPECT_FALSE(fs::exists(data1() / id)) << "the next start would read it again";
+    EXPECT_EQ(VersionJson(), R"({"files":[]})");
+    EXPECT_TRUE(run.log.Has(
+        LogLevel::Warning,
+        (data1() / id).string() + "\nUnexpected content in the cache, dropped and fetched again: " + url));
+}
+
 TEST_F(LoaderRunTest, AtMostFourDownloadsRunAtOnce) {
     Launch run(data_);
     std::vector<Loader::LDInfoPtr> infos;

@@ -150,6 +150,26 @@ TEST_F(ContentTest, EveryContentFaultIsOneErrorNamingFileAndJsonPath) {
     }
 }
 
+TEST_F(ContentTest, ObjectsNestedDeeperThanSixtyFourAreAContentErrorNotAStackOverflow) {
+    auto nested = [](int wrappers) {
+        std::string text;
+        for (int i = 0; i < wrappers; ++i) text += R"({"name": "a", "children": [)";
+        text += R"({"name": "leaf"})";
+        for (int i = 0; i < wrappers; ++i) text += "]}";
+        return text;
+    };
+    EXPECT_NO_THROW(Build(nested(63)));
+    for (int wrappers : {64, 20000}) {
+        SCOPED_TRACE(wrappers);
+        try {
+            Build(nested(wrappers));
+            ADD_FAILURE() << "no error";
+        } catch (const engine::ContentError& e) {
+            EXPECT_EQ(e.reason(), "objects nested more than 64 deep");
+        }
+    }
+}
+
 TEST_F(ContentTest, AFailedTreeWakesNothingAndIsRemoved) {
     EXPECT_THROW(Build(R"([{"name": "Good", "components": [{"type": "Probe"}]},
                            {"name": "Bad", "components": [{"type": "Probe", "fields": {"follow": "Nowhere"}}]}])"),

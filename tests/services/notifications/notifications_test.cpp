@@ -182,7 +182,8 @@ TEST_F(DesktopNotificationTest, ADesktopSessionGetsNotifySendWithPlainArguments)
 TEST_F(DesktopNotificationTest, ASavedScheduleKeepsOnlyWhatIsStillAhead) {
     ASSERT_TRUE(engine::WriteFileAtomic(TempFolder() / "notifications.json", R"({"notifications":[
         {"id":0,"due":"2026-01-01T09:00:00Z","title":"missed","text":"x"},
-        {"id":1,"due":"2026-01-01T11:00:00Z","title":"ahead","text":"y"}]})"));
+        {"id":1,"due":"2026-01-01T11:00:00Z","title":"ahead","text":"y"},
+        {"id":2,"due":"9999-12-31T23:59:59Z","title":"past what the clock holds","text":"z"}]})"));
     engine::services::DesktopNotifications service;
     ASSERT_EQ(service.scheduled().size(), 1u);
     EXPECT_EQ(service.scheduled()[0].title, "ahead");

@@ -3,6 +3,7 @@
 // first game event and the sign-out stamp.
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "corelib/api_system.h"
 #include "corelib/loader.h"
@@ -16,6 +17,7 @@
 #include "game/data/startup/external_config.h"
 #include "game/data/startup/initialization_control.h"
 #include "game/progress/user_info_asset.h"
+#include "http_test_server.h"
 #include "services/analytics/analytic_system.h"
 #include "services/analytics/nimbus_system.h"
 #include "support/game_test.h"
@@ -198,24 +200,224 @@ TEST_F(StartupTest, TableFormatIsTrimmedAndCaseFreeAndOthersAreRefused) {
     EXPECT_EQ(fights->Count(), 1);
 }
 
-TEST(FetchedTableCheck, RefusesTextsThatCannotBeATableOfTheirFormat) {
+class TableCheckTest : public testing_support::GameTest {};
+
+TEST_F(TableCheckTest, ATextPassesOnlyWhenItReadsAsItsTable) {
+    game::ListFightInfoAsset fights("FightInfo");
+    game::ListTrainingStatConfigAsset costs("CostConfig");
+    game::ListMiscConfigAsset misc("MiscConfig");
+    game::ListTrainingStatDataAsset statData("TrainingStatData");
     // An array, but nested past any table.
     const std::string deep = "[" + std::string(200, '[') + std::string(200, ']') + "]";
     struct Case {
+        const char* what;
+        const varasset::VAsset* table;
         const char* format;
         const char* text;
-        bool table;
+        bool reads;
     };
-    for (const Case& c :
-         {Case{"tsv", "level\thp\n1\t10", true}, Case{" TSV ", "h\tx\n", true},
-          Case{"tsv", "<html><body>Sign in to the network</body></html>", false},
-          Case{"tsv", "a header\tbut no rows", true}, Case{"tsv", "", false},
-          Case{"json", "[{\"a\":1}]", true}, Case{"json", "{\"a\":1}", false}, Case{"json", "<html>", false},
-          Case{"csv", "x", true}, Case{"json", deep.c_str(), false}}) {
-        SCOPED_TRACE(std::string(c.format) + " / " + c.text);
-        EXPECT_EQ(game::LooksLikeTable(c.format, c.text), c.table);
+    const Case cases[] = {
+        {"fights", &fights, "tsv", "m\ts\tscene\tlvl\tmoney\n1\t1\tw1\t3\t100", true},
+        {"format in capitals", &fights, " TSV ", "m\ts\tscene\tlvl\tmoney\n1\t1\tw1\t3\t100", true},
+        {"header only", &fights, "tsv", "m\ts\tscene\tlvl\tmoney", true},
+        {"login page with a tab", &fights, "tsv", "<html>\n<body>\tSign in</body>\n</html>", false},
+        {"one-line page", &fights, "tsv", "<html><body>Sign in to the network</body></html>", false},
+        {"empty", &fights, "tsv", "", false},
+        {"too few columns", &fights, "tsv", "m\ts\n1\t1", false},
+        {"a word for a number", &fights, "tsv", "m\ts\tscene\tlvl\tmoney\n1\tone\tw1\t3\t100", false},
+        {"an empty line after the last row", &fights, "tsv", "m\ts\tscene\tlvl\tmoney\n1\t1\tw1\t3\t100\n",
+         false},
+        {"cost row", &costs, "tsv", "l\te\ts\ta\n1\t10\t20\t30", true},
+        {"cost row short of a value", &costs, "tsv", "l\te\ts\ta\n1\t10\t20", false},
+        {"misc settings", &misc, "tsv", "key\tvalue\nRoundDuration\t1.5", true},
+        {"misc line without a value", &misc, "tsv", "key\tvalue\nRoundDuration", false},
+        {"stat data", &statData, "json", R"([{"trainingId":"run"}])", true},
+        {"no stat data", &statData, "json", "[]", true},
+        {"an object for a list", &statData, "json", R"({"trainingId":"run"})", false},
+        {"numbers for records", &statData, "json", "[1,2]", false},
+        {"json page", &statData, "json", "<html>", false},
+        {"nested past any table", &statData, "json", deep.c_str(), false},
+        {"a TSV table read as JSON", &fights, "json", "[]", false},
+        {"no table", nullptr, "tsv", "m\ts\n1\t1", false},
+        {"a format applied later", &fights, "csv", "x", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(game::ReadsAsTable(c.table, c.format, c.text), c.reads);
+    }
+    EXPECT_EQ(fights.Count(), 0) << "a check loads nothing";
+    EXPECT_EQ(statData.Count(), 0);
+}
+
+// Hostile replies from the table server, and a cache poisoned by an earlier
+// build that took any text with a tab: fetched through the loader into a TSV
+// and a JSON table that start with their authored rows.
+struct HostileTable {
+    const char* name;
+    const char* table;        // "FightInfo" (2 rows served when good) or "TrainingStatData"
+    const char* served;       // the 200 reply; none: 404
+    const char* cached;       // in the cache before the start, recorded at version 1; none: nothing
+    int rows;                 // the table's rows afterwards (authored: 1)
+    const char* cachedAfter;  // the cache file afterwards; none: no file and no record
+    const char* warning;      // a warning that must be logged, or none
+};
+
+void PrintTo(const HostileTable& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr const char* kGoodFights = "m\ts\tscene\tlvl\tmoney\n1\t1\tw1\t1\t100\n1\t2\tw1\t2\t200";
+constexpr const char* kGoodStatData = R"([{"trainingId":"run"},{"trainingId":"shoot"}])";
+constexpr const char* kLoginPage = "<html>\n<body>\tSign in to the network</body>\n</html>";
+constexpr const char* kDropped = "Unexpected content in the cache, dropped and fetched again: ";
+
+const HostileTable kHostileTables[] = {
+    {"good_table_is_applied_and_cached", "FightInfo", kGoodFights, nullptr, 2, kGoodFights, nullptr},
+    {"login_page_with_a_tab", "FightInfo", kLoginPage, nullptr, 1, nullptr, nullptr},
+    {"too_few_columns", "FightInfo", "m\ts\n1\t1", nullptr, 1, nullptr, nullptr},
+    {"a_word_for_a_number", "FightInfo", "m\ts\tscene\tlvl\tmoney\n1\tone\tw1\t1\t100", nullptr, 1, nullptr,
+     nullptr},
+    {"json_numbers_for_records", "TrainingStatData", "[1,2]", nullptr, 1, nullptr, nullptr},
+    {"json_login_page", "TrainingStatData", "<html>\tSign in</html>", nullptr, 1, nullptr, nullptr},
+    {"poisoned_cache_is_dropped_and_fetched_again", "FightInfo", kGoodFights, kLoginPage, 2, kGoodFights,
+     kDropped},
+    {"poisoned_cache_with_the_server_down_keeps_the_authored_rows", "FightInfo", nullptr, kLoginPage, 1,
+     nullptr, kDropped},
+    {"poisoned_json_cache_is_dropped", "TrainingStatData", kGoodStatData, "[1,2]", 2, kGoodStatData,
+     kDropped},
+    {"good_cache_is_used", "FightInfo", nullptr, kGoodFights, 2, kGoodFights, nullptr},
+};
+
+class HostileTableTest : public StartupTest, public ::testing::WithParamInterface<HostileTable> {
+protected:
+    HostileTableTest() {
+        fights_ = Add<game::ListFightInfoAsset>("FightInfo");
+        EXPECT_TRUE(fights_->FromTSV("m\ts\tscene\tlvl\tmoney\n1\t1\tw1\t1\t100"));
+        statData_ = Add<game::ListTrainingStatDataAsset>("TrainingStatData");
+        EXPECT_TRUE(statData_->FromJson(R"([{"trainingId":"authored"}])"));
+        configSystem_->lstAssetConfig = {fights_, statData_};
+    }
+    int Rows(std::string_view table) const {
+        return table == "FightInfo" ? fights_->Count() : statData_->Count();
+    }
+    // Frames (taking real time, for the server) until the tables are loaded.
+    void LoadTables() {
+        configSystem_->Load();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (configSystem_->status != game::ConfigSystem::LoadState::Done) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the tables never loaded";
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        frames(2);  // the index is saved on the loader's next step
+    }
+
+    testing_support::HttpTestServer server_;
+    game::ListFightInfoAsset* fights_;
+    game::ListTrainingStatDataAsset* statData_;
+};
+
+TEST_P(HostileTableTest, OnlyATextThatReadsAsItsTableIsAppliedOrCached) {
+    const HostileTable& c = GetParam();
+    bool json = std::string_view(c.table) == "TrainingStatData";
+    std::string path = json ? "/training_stat_data.json" : "/fight_info.tsv";
+    if (c.served) server_.Serve(path, c.served);
+    std::string url = server_.Url(path);
+    std::string id = corelib::Loader::GetAutoId(url).value_or("");
+    auto cacheFile = TempFolder() / "data1" / id;
+    if (c.cached) {
+        std::filesystem::create_directories(cacheFile.parent_path());
+        ASSERT_TRUE(engine::WriteFileAtomic(cacheFile, c.cached));
+        std::filesystem::create_directories(TempFolder() / "sys");
+        ASSERT_TRUE(engine::WriteFileAtomic(TempFolder() / "sys" / "version.json",
+                                            R"({"files":[{"id":")" + id + R"(","version":1}]})"));
+    }
+    tables_->Value(std::make_shared<std::vector<game::ExternalConfig>>(
+        std::vector<game::ExternalConfig>{{c.table, 1, url, json ? "json" : "tsv"}}));
+
+    LoadTables();
+    EXPECT_EQ(Rows(c.table), c.rows);
+    auto index = engine::ReadFile(TempFolder() / "sys" / "version.json").value_or("");
+    if (c.cachedAfter) {
+        EXPECT_EQ(engine::ReadFile(cacheFile).value_or("<no file>"), c.cachedAfter);
+        EXPECT_NE(index.find(id), std::string::npos) << index;
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(cacheFile)) << engine::ReadFile(cacheFile).value_or("");
+        EXPECT_EQ(index.find(id), std::string::npos) << index;
+    }
+    if (c.warning) {
+        EXPECT_TRUE(log_.HasPrefix(LogLevel::Warning, cacheFile.string() + "\n" + c.warning));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, HostileTableTest, ::testing::ValuesIn(kHostileTables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The wait for the tables has one cap in machine time: a table server that
+// never answers holds the loading bar only that long.
+struct TableWait {
+    const char* name;
+    const char* remote;  // a remote "timeouttables"; none: the authored 8
+    double cap;
+    const char* warning;  // about the setting, or none
+};
+
+void PrintTo(const TableWait& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TableWaitTest : public StartupTest, public ::testing::WithParamInterface<TableWait> {};
+
+TEST_P(TableWaitTest, AHungServerHoldsTheStartOnlyUntilTheCap) {
+    const TableWait& c = GetParam();
+    auto* fights = Add<game::ListFightInfoAsset>("FightInfo");
+    ASSERT_TRUE(fights->FromTSV("m\ts\tscene\tlvl\tmoney\n1\t1\tw1\t1\t100"));
+    auto* missions = Add<game::MissionConfigAsset>("MissionConfig");
+    ASSERT_TRUE(missions->FromTSV("mission\tdescription\n1\tAuthored"));
+    configSystem_->lstAssetConfig = {fights, missions};
+    auto* wait = Add<varasset::IntAsset>("TimeOutTables");
+    wait->Value(8);
+    settings_->Value(std::make_shared<std::vector<varasset::VAsset*>>(std::vector<varasset::VAsset*>{wait}));
+    control_->timeOutTables = wait;
+    if (c.remote) remote_->remote = {{"timeouttables", c.remote}};
+
+    // The missions come from the cache; the fights from a server that never answers.
+    static testing_support::SilentPort silent;
+    std::string base = "http://127.0.0.1:" + std::to_string(silent.port());
+    std::string missionsId = corelib::Loader::GetAutoId(base + "/missions.tsv").value_or("");
+    std::filesystem::create_directories(TempFolder() / "data1");
+    std::filesystem::create_directories(TempFolder() / "sys");
+    ASSERT_TRUE(
+        engine::WriteFileAtomic(TempFolder() / "data1" / missionsId, "mission\tdescription\n1\tCached"));
+    ASSERT_TRUE(engine::WriteFileAtomic(TempFolder() / "sys" / "version.json",
+                                        R"({"files":[{"id":")" + missionsId + R"(","version":1}]})"));
+    tables_->Value(std::make_shared<std::vector<game::ExternalConfig>>(std::vector<game::ExternalConfig>{
+        {"FightInfo", 1, base + "/fights.tsv", "tsv"}, {"MissionConfig", 1, base + "/missions.tsv", "tsv"}}));
+
+    Begin();
+    tick(c.cap - 0.1);
+    EXPECT_FLOAT_EQ(percent_->Value(), 0.3f) << "the start did not wait for the tables";
+    tick(0.2);
+    EXPECT_GE(percent_->Value(), 0.4f) << "the start still waits past the cap";
+    EXPECT_TRUE(log_.Has(LogLevel::Warning, "Tables not loaded within " + testing::PrintToString(c.cap) +
+                                                " s, keeping the rows they have: FightInfo"));
+    EXPECT_EQ(fights->Count(), 1);
+    ASSERT_EQ(missions->Count(), 1);
+    EXPECT_EQ((*missions)[0].description, "Cached");
+    if (c.warning) {
+        EXPECT_TRUE(log_.Has(LogLevel::Warning, c.warning));
+    }
+    EXPECT_GT(RunToSceneLoad(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caps, TableWaitTest,
+    ::testing::Values(TableWait{"authored", nullptr, 8, nullptr}, TableWait{"remote", "2", 2, nullptr},
+                      TableWait{"remote_zero", "0", 1,
+                                "TimeOutTables 0 s is out of range; waiting 1 s for the tables"},
+                      TableWait{"remote_huge", "100000", 60,
+                                "TimeOutTables 100000 s is out of range; waiting 60 s for the tables"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, QuitStampsTheSignOutHourAndSavesAtOnce) {
     auto& keeper = world().CreateObject("~AppControl");
