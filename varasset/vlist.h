@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/json_limits.h"
 #include "varasset/kiv.h"
 #include "varasset/vrecord.h"
 
@@ -83,36 +82,17 @@ public:
     // Otherwise the new list is stored and always announced (with bubbling).
     virtual bool FromJson(std::string_view data) {
         if constexpr (record_json::HasJsonForm<T>()) {
-            std::string built = "{\"data\":";
-            built.append(data);
-            built.push_back('}');
-            auto list = std::make_shared<List>();
-            try {
-                if (!engine::JsonNestingWithin(built))
-                    throw std::runtime_error(std::string(engine::kJsonTooDeep));
-                RecordJson j = RecordJson::parse(built);
-                const auto& items = j.at("data");
-                if (!items.is_null()) {
-                    try {
-                        record_json::Read(items, *list);
-                    } catch (const record_json::Mismatch& e) {
-                        throw e.Under("data");
-                    }
-                }
-            } catch (const std::exception& e) {
-                this->LogWarning("Invalid Json Array format for: " + this->variableName() + "\n" + e.what() +
-                                 "\n\n" + built);
-                return false;
-            }
-            this->_value = std::move(list);
-            this->FinishEditValueDirectly();
-            return true;
+            return FromJsonArray(data);
         } else {
             throw std::logic_error(this->DisplayText() + ": list elements have no JSON form");
         }
     }
 
 protected:
+    // FromJson of elements with a JSON form; it parses, so it lives in
+    // vrecord_json.h.
+    bool FromJsonArray(std::string_view data);
+
     List& Items() {
         if (!this->_value) this->_value = std::make_shared<List>();
         return *this->_value;
