@@ -187,7 +187,7 @@ bool Loader::IsSafeCacheId(std::string_view id) {
     return NamesOnlyAFile(id) && NamesOnlyAFile(once) && NamesOnlyAFile(PercentDecoded(once));
 }
 
-fs::path Loader::GetLocalPath(const std::string& path, const std::string& fileName, int version,
+fs::path Loader::GetLocalPath(const std::string& path, const std::string& fileName, int /*version*/,
                               bool createDir) {
     fs::path folder = engine::Context::Current().paths().persistentData / path;
     if (createDir) {

@@ -153,6 +153,9 @@ public:
     static std::optional<std::string> GetAutoId(std::string_view url);
     // True when the id names a file directly inside the cache folder.
     static bool IsSafeCacheId(std::string_view id);
+    // The persistent data folder / path / fileName; the folder is made when
+    // `createDir`. The version does not enter the path: one cache file per
+    // id, whatever version it was fetched under.
     static std::filesystem::path GetLocalPath(const std::string& path, const std::string& fileName,
                                               int version, bool createDir = false);
     // Runs once at the start of the next loader step; a second call with the

@@ -246,3 +246,5 @@ bool LoadAssetFile(const std::filesystem::path& file, engine::Assets& into) {
 }
 
 }  // namespace varasset
+
+template class varasset::VClassAssetT<varasset::VRefGroup>;

@@ -39,6 +39,7 @@
 #include "engine/core/assets.h"
 #include "varasset/config_asset.h"
 #include "varasset/vlist.h"
+#include "varasset/vrecord_json.h"
 #include "varasset/vref.h"
 
 namespace varasset {

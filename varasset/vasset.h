@@ -245,7 +245,7 @@ public:
     }
 
     // Every concrete asset defines its equality; reaching this is a programming error.
-    virtual bool IsEqualT(const T& v1, const T& v2) const { ThrowMissingEquality(typeid(T)); }
+    virtual bool IsEqualT(const T& /*v1*/, const T& /*v2*/) const { ThrowMissingEquality(typeid(T)); }
 
     RawValue GetRawValue() override { return RawTraits<T>::ToRaw(_value); }
     bool SetRawValue(const RawValue& raw, std::optional<bool> overrideCheck4Changes = std::nullopt,
@@ -357,7 +357,7 @@ public:
         if (it != enumDict.end() && it->second) it->second->Trigger();
     }
     // Adds (not once) or removes `handler` on `evt`; a missing event is a warning.
-    void SetupListener(VEvent* evt, std::string_view eventName, E value, const Listener& handler,
+    void SetupListener(VEvent* evt, std::string_view eventName, E /*value*/, const Listener& handler,
                        bool isAdd) {
         if (!evt) {
             this->LogWarning(this->DisplayText() + " Event <" + std::string(eventName) +

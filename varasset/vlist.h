@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/json_limits.h"
 #include "varasset/kiv.h"
 #include "varasset/vrecord.h"
 
@@ -97,16 +96,7 @@ public:
                 this->WarnReadOnly(ValueText(this->_value), std::string(data));
                 return false;
             }
-            auto list = std::make_shared<List>();
-            std::string error;
-            if (!ReadJson(data, *list, error)) {
-                this->LogWarning("Invalid Json Array format for: " + this->variableName() + "\n" + error +
-                                 "\n\n" + Envelope(data));
-                return false;
-            }
-            this->_value = std::move(list);
-            this->FinishEditValueDirectly();
-            return true;
+            return FromJsonArray(data);
         } else {
             throw std::logic_error(this->DisplayText() + ": list elements have no JSON form");
         }
@@ -124,6 +114,10 @@ public:
     bool ReadsTSV(std::string_view) const override { return false; }
 
 protected:
+    // FromJson of elements with a JSON form; it parses, so it lives in
+    // vrecord_json.h.
+    bool FromJsonArray(std::string_view data);
+
     List& Items() {
         if (!this->_value) this->_value = std::make_shared<List>();
         return *this->_value;
@@ -137,27 +131,8 @@ private:
         return built;
     }
     // The elements of the array `data` into `list`, or false with the
-    // parse error's text.
-    static bool ReadJson(std::string_view data, List& list, std::string& error) {
-        try {
-            std::string built = Envelope(data);
-            if (!engine::JsonNestingWithin(built))
-                throw std::runtime_error(std::string(engine::kJsonTooDeep));
-            RecordJson j = RecordJson::parse(built);
-            const auto& items = j.at("data");
-            if (!items.is_null()) {
-                try {
-                    record_json::Read(items, list);
-                } catch (const record_json::Mismatch& e) {
-                    throw e.Under("data");
-                }
-            }
-        } catch (const std::exception& e) {
-            error = e.what();
-            return false;
-        }
-        return true;
-    }
+    // parse error's text. It parses, so it lives in vrecord_json.h.
+    static bool ReadJson(std::string_view data, List& list, std::string& error);
 };
 
 // A list loaded from JSON.

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "varasset/kiv.h"
+#include "varasset/vrecord_json.h"
 
 namespace varasset {
 namespace record_json {

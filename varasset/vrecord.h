@@ -22,12 +22,14 @@
 // from a default record and sets each member found; missing members (and
 // null ones) keep the default, unknown members are ignored, a member of the
 // wrong kind fails the whole read.
+//
+// The JSON type is only declared here: reading (RecordFromJson, a record
+// asset's FromJson) needs the whole parser and lives in vrecord_json.h.
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,7 +38,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/json_limits.h"
 #include "varasset/vasset.h"
 
 namespace varasset {
@@ -128,8 +129,6 @@ constexpr bool HasJsonForm() {
 
 template <RecordType T>
 void WriteRecord(std::string& out, const T& record);
-template <RecordType T>
-void ReadRecord(const RecordJson& j, T& record);
 
 template <class M>
 void Write(std::string& out, const M& v) {
@@ -163,51 +162,6 @@ void Write(std::string& out, const M& v) {
     }
 }
 
-template <class M>
-void Read(const RecordJson& j, M& out) {
-    if constexpr (std::is_same_v<M, bool>) {
-        if (!j.is_boolean()) throw Mismatch("", "expected true or false");
-        out = j.template get<bool>();
-    } else if constexpr (std::is_enum_v<M>) {
-        using U = std::underlying_type_t<M>;
-        // Every integer of the underlying type is then a valid value.
-        static_assert(
-            requires(U u) { M{u}; }, "give record enumerations a fixed underlying type");
-        out = static_cast<M>(ReadInteger(j, std::numeric_limits<U>::min(), std::numeric_limits<U>::max()));
-    } else if constexpr (std::is_integral_v<M>) {
-        static_assert(sizeof(M) <= sizeof(long long) && std::is_signed_v<M>, "signed integers only");
-        out = static_cast<M>(ReadInteger(j, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()));
-    } else if constexpr (std::is_floating_point_v<M>) {
-        if (!j.is_number()) throw Mismatch("", "expected a number");
-        out = j.template get<M>();
-    } else if constexpr (std::is_same_v<M, std::string>) {
-        if (!j.is_string()) throw Mismatch("", "expected a string");
-        out = j.template get_ref<const std::string&>();
-    } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
-        if (!j.is_string()) throw Mismatch("", "expected a string");
-        out = j.template get_ref<const std::string&>();
-    } else if constexpr (RecordType<M>) {
-        ReadRecord(j, out);
-    } else {
-        static_assert(IsVector<M>::value, "no JSON form for this field type");
-        if (!j.is_array()) throw Mismatch("", "expected an array");
-        out.clear();
-        out.reserve(j.size());
-        size_t index = 0;
-        for (const auto& item : j) {
-            auto& element = out.emplace_back();
-            if (!item.is_null()) {
-                try {
-                    Read(item, element);
-                } catch (const Mismatch& e) {
-                    throw e.Under(std::to_string(index));
-                }
-            }
-            ++index;
-        }
-    }
-}
-
 template <RecordType T>
 void WriteRecord(std::string& out, const T& record) {
     out.push_back('{');
@@ -227,25 +181,6 @@ void WriteRecord(std::string& out, const T& record) {
     out.push_back('}');
 }
 
-template <RecordType T>
-void ReadRecord(const RecordJson& j, T& record) {
-    if (!j.is_object()) throw Mismatch("", "expected an object");
-    auto one = [&](const auto& field) {
-        using M = typename std::decay_t<decltype(field)>::Member;
-        if constexpr (HasJsonForm<M>()) {
-            if (!field.saved) return;
-            auto it = j.find(field.name);
-            if (it == j.end() || it->is_null()) return;
-            try {
-                Read(*it, record.*(field.member));
-            } catch (const Mismatch& e) {
-                throw e.Under(field.name);
-            }
-        }
-    };
-    std::apply([&](const auto&... fields) { (one(fields), ...); }, T::Fields());
-}
-
 }  // namespace record_json
 
 // The first kLogExcerpt bytes of a text quoted in a log line.
@@ -260,18 +195,6 @@ std::string RecordToJson(const T& record) {
     std::string out;
     record_json::WriteRecord(out, record);
     return out;
-}
-
-// Reads a record from JSON text; throws nlohmann::json::exception on bad
-// text, std::runtime_error on text nested too deep to be a record and
-// record_json::Mismatch on a member that does not fit.
-template <RecordType T>
-T RecordFromJson(std::string_view json) {
-    if (!engine::JsonNestingWithin(json)) throw std::runtime_error(std::string(engine::kJsonTooDeep));
-    RecordJson j = RecordJson::parse(json);
-    T record{};
-    record_json::ReadRecord(j, record);
-    return record;
 }
 
 // The bindable fields of a record type, in declaration order.
@@ -406,19 +329,7 @@ public:
     // unchanged. Otherwise the new record always replaces the old one, is
     // pushed into the children and announced, without bubbling. Running out
     // of memory is not bad text: it is thrown on.
-    bool FromJson(std::string_view json) override {
-        std::shared_ptr<TClass> record;
-        try {
-            record = std::make_shared<TClass>(RecordFromJson<TClass>(json));
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& e) {
-            LogInvalidJson(e.what(), json);
-            return false;
-        }
-        this->SetValue(record, false, false);
-        return true;
-    }
+    bool FromJson(std::string_view json) override;
     // A none record writes the empty text.
     std::string ToJson() override { return this->_value ? RecordToJson(*this->_value) : std::string(); }
 

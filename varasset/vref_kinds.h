@@ -53,6 +53,9 @@ struct VRefGroup {
     }
 };
 
+// Compiled once, in asset_loader.cpp (see vrecord_json.h).
+extern template class VClassAssetT<VRefGroup>;
+
 class VRefGroupAsset : public VClassAssetT<VRefGroup> {
 public:
     using VClassAssetT::VClassAssetT;

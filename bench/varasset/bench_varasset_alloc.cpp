@@ -10,7 +10,7 @@
 #include <new>
 
 #include "engine/core/context.h"
-#include "varasset/vrecord.h"
+#include "varasset/vrecord_json.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -134,7 +134,7 @@ public:
     virtual void Close() {}
     virtual const char* name() const = 0;
     // Once per frame on the main thread, after the voices were updated.
-    virtual void Frame(float realDelta) {}
+    virtual void Frame(float /*realDelta*/) {}
 };
 
 // Mixes `frames` mono-or-stereo frames of every voice at `rate` into `out`

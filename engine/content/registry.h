@@ -74,13 +74,13 @@ public:
     }
     virtual std::vector<std::string> Keys() { throw std::logic_error("records are not read here"); }
     // A record's member; a null value when the record has no such key.
-    virtual std::unique_ptr<FieldValue> Member(const std::string& key) {
+    virtual std::unique_ptr<FieldValue> Member(const std::string& /*key*/) {
         throw std::logic_error("records are not read here");
     }
     // A string's text, or any other value as JSON text.
     virtual std::string Text() { throw std::logic_error("texts are not read here"); }
     // As Path(), for a path the setter took out of the value itself.
-    virtual void PathTo(const std::string& path, std::function<std::string(SceneObject&)> bind) {
+    virtual void PathTo(const std::string& /*path*/, std::function<std::string(SceneObject&)> /*bind*/) {
         throw std::logic_error("object paths are not read here");
     }
 };

@@ -1,6 +1,7 @@
 #include "engine/content/templates.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <typeindex>
 
 #include "engine/core/context.h"
@@ -66,7 +67,7 @@ std::string Templates::Add(const nlohmann::json& file, const std::string& fileNa
         throw ContentError(fileName, "/root", "a template needs one root object entry");
     if (auto taken = entries_.find(id); taken != entries_.end())
         throw ContentError(fileName, "", "template id '" + id + "' is taken by " + taken->second.file);
-    entries_.emplace(id, Entry{fileName, *root});
+    entries_.emplace(id, Entry{fileName, std::make_shared<const nlohmann::json>(*root)});
     return id;
 }
 
@@ -84,7 +85,7 @@ void Templates::Check(const std::string& id) const {
     SceneObject& holder = world.CreateObject("~TemplateCheck");
     holder.SetActive(false);
     try {
-        BuildTree(e.root, &holder, {e.file, "/root"});
+        BuildTree(*e.root, &holder, {e.file, "/root"});
     } catch (...) {
         world.Destroy(holder);
         throw;
@@ -105,8 +106,8 @@ std::vector<std::string> Templates::Ids() const {
 bool Templates::RootHas(std::string_view id, std::string_view componentType) const {
     auto it = entries_.find(id);
     if (it == entries_.end()) return false;
-    auto components = it->second.root.find("components");
-    if (components == it->second.root.end() || !components->is_array()) return false;
+    auto components = it->second.root->find("components");
+    if (components == it->second.root->end() || !components->is_array()) return false;
     for (auto& c : *components)
         if (auto t = c.find("type");
             t != c.end() && t->is_string() && t->get_ref<const std::string&>() == componentType)
@@ -122,8 +123,8 @@ SceneObject* Templates::Instantiate(std::string_view id, SceneObject* parent, bo
     }
     const Entry& e = it->second;
     try {
-        if (active) return BuildTree(e.root, parent, {e.file, "/root"}).roots.front();
-        nlohmann::json off = e.root;
+        if (active) return BuildTree(*e.root, parent, {e.file, "/root"}).roots.front();
+        nlohmann::json off = *e.root;
         off["active"] = false;
         return BuildTree(off, parent, {e.file, "/root"}).roots.front();
     } catch (const ContentError& error) {

@@ -23,7 +23,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,8 @@ public:
 private:
     struct Entry {
         std::string file;
-        nlohmann::json root;
+        // Held by pointer so that this header needs the JSON type declared only.
+        std::shared_ptr<const nlohmann::json> root;
     };
     void Check(const std::string& id) const;
     void InstallCheck();

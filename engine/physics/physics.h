@@ -70,8 +70,8 @@ public:
 class TriggerListener {
 public:
     virtual ~TriggerListener() = default;
-    virtual void OnTriggerEnter(Collider& other) {}
-    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 };
 
 // The context's physics settings.

@@ -5,6 +5,7 @@
 #include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "varasset/vrecord_json.h"
 
 namespace game {
 
@@ -146,3 +147,5 @@ void GlobalVA::CopyTransform(const engine::Transform* from, engine::Transform* t
 }
 
 }  // namespace game
+
+template class varasset::VClassAssetT<game::UserInfo>;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "varasset/vrecord_json.h"
 
 namespace game {
 
@@ -81,3 +82,5 @@ TrainingStatData* ListTrainingStatDataAsset::GetTrainingStatConfig(std::string_v
 }
 
 }  // namespace game
+
+template class varasset::VListAssetT<game::TrainingStatData>;

@@ -71,3 +71,6 @@ public:
 };
 
 }  // namespace game
+
+// Compiled once, in training_stat_data.cpp (see varasset/vrecord_json.h).
+extern template class varasset::VListAssetT<game::TrainingStatData>;

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "game/progress/registry_access.h"
 #include "game/progress/user_info.h"
+#include "varasset/vrecord_json.h"
 
 namespace game {
 
@@ -135,3 +136,5 @@ void UpgradeBindingAsset::SyncIdleMoney(ListTrainingStatConfigAsset& config,
 }
 
 }  // namespace game
+
+template class varasset::VClassAssetT<game::UpgradeBinding>;

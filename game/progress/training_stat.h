@@ -58,3 +58,6 @@ public:
 };
 
 }  // namespace game
+
+// Compiled once, in training_stat.cpp (see varasset/vrecord_json.h).
+extern template class varasset::VClassAssetT<game::UpgradeBinding>;

@@ -169,3 +169,6 @@ struct UserInfo {
 int64_t LocalNowTicks();
 
 }  // namespace game
+
+// Compiled once, in game/data/global_va.cpp, the registry that holds it (see varasset/vrecord_json.h).
+extern template class varasset::VClassAssetT<game::UserInfo>;

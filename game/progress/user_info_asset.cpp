@@ -20,6 +20,7 @@
 #include "game/progress/training_stat.h"
 #include "game/progress/user_properties.h"
 #include "varasset/kiv.h"
+#include "varasset/vrecord_json.h"
 
 namespace game {
 

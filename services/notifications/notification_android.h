@@ -34,7 +34,7 @@ public:
                             engine::WallTime pushTime, const std::string& data) override;
     void CancelNotification(int identifier) override;
     void CancelAllNotifications() override;
-    void OnNotificationReceived(const std::string& data) {}
+    void OnNotificationReceived(const std::string& /*data*/) {}
 
 private:
     std::string _currentChannel;

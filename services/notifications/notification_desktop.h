@@ -23,7 +23,7 @@ public:
     const std::string& currentChannel() const { return _currentChannel; }
 
 private:
-    void OnNotificationReceived(const std::string& data) {}
+    void OnNotificationReceived(const std::string& /*data*/) {}
     std::string _currentChannel;
     int listener_ = 0;
 };

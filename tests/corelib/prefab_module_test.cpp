@@ -125,6 +125,7 @@ TEST_F(PrefabModuleTest, GetElementsKeepsARemovedPartAsNoneAndNamesItsIndex) {
     frame();
     log_.Clear();
     parts = m.GetElementsT<engine::Component>("btn_ok");
+    ASSERT_TRUE(parts.has_value());
     ASSERT_EQ(parts->size(), 2u);
     EXPECT_NE((*parts)[0], nullptr);
     EXPECT_EQ((*parts)[1], nullptr);

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "varasset/vrecord.h"
+#include "varasset/vrecord_json.h"
 
 namespace vtest {
 

@@ -14,7 +14,7 @@
 #include "game/data/startup/external_config.h"
 #include "game/data/table_files.h"
 #include "game/progress/training_stat.h"
-#include "varasset/vlist.h"
+#include "varasset/vrecord_json.h"
 
 namespace game {
 namespace {
@@ -150,3 +150,5 @@ void ConfigSystem::SetDataJson(varasset::VAsset* asset, const std::string& data)
 }
 
 }  // namespace game
+
+template class varasset::VListAssetT<game::ExternalConfig>;

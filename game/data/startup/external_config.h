@@ -29,3 +29,6 @@ public:
 };
 
 }  // namespace game
+
+// Compiled once, in config_system.cpp (see varasset/vrecord_json.h).
+extern template class varasset::VListAssetT<game::ExternalConfig>;

@@ -14,7 +14,7 @@ using testing_support::GameTest;
 
 // tmpfs when the machine has one: fsync is cheap there, and a process kill
 // (not a power cut) is what this shows.
-fs::path FastFolder(GameTest& t, fs::path fallback) {
+fs::path FastFolder(fs::path fallback) {
     std::string tmpl = "/dev/shm/stickduel-crash-XXXXXX";
     if (fs::is_directory("/dev/shm") && mkdtemp(tmpl.data())) return tmpl;
     return fallback;
@@ -28,7 +28,7 @@ std::optional<int64_t> MoneyOf(const std::string& text) {
 
 class SaveCrashTest : public GameTest {
 protected:
-    fs::path folder_ = FastFolder(*this, TempFolder());
+    fs::path folder_ = FastFolder(TempFolder());
     ~SaveCrashTest() override { fs::remove_all(folder_); }
     std::string Text(int64_t money) {
         return nlohmann::json{{"session", 3}, {"padding", std::string(600, 'x')}, {"money", money}}.dump();

@@ -9,6 +9,7 @@
 #include "game/progress/farm_money.h"
 #include "game/progress/training_stat.h"
 #include "progress_fixture.h"
+#include "varasset/vrecord_json.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "engine/core/files.h"
 #include "fault_fs.h"
 #include "progress_fixture.h"
+#include "varasset/vrecord_json.h"
 
 namespace {
 
