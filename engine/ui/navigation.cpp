@@ -56,9 +56,14 @@ bool Navigation::LoadText(std::string_view json, std::string_view source) {
             if (!list.is_array()) return fail(at + "/" + key, "expected a list of view names");
             auto& into = key == "hide" ? route.hide : route.show;
             for (size_t i = 0; i < list.size(); ++i) {
+                std::string where = at + "/" + key + "/" + std::to_string(i);
                 if (!list[i].is_string() || list[i].get<std::string>().empty())
-                    return fail(at + "/" + key + "/" + std::to_string(i), "expected a view name");
-                into.push_back(list[i].get<std::string>());
+                    return fail(where, "expected a view name");
+                std::string name = list[i].get<std::string>();
+                if (!viewNames_.empty() &&
+                    std::find(viewNames_.begin(), viewNames_.end(), name) == viewNames_.end())
+                    return fail(where, "\"" + name + "\" is not a screen of the game");
+                into.push_back(std::move(name));
             }
         }
         routes[event] = std::move(route);

@@ -3,10 +3,10 @@
 //   { "events": { "GE_Search": { "hide": ["Mainbase"], "show": ["Search"] }, ... } }
 // Once loaded it listens to the context's game events. Bad content is an
 // error line naming the file and the path inside it, and the graph keeps
-// what it had; once the game has declared its events (SetGameEvents), an
-// event outside them is bad content. A view name with no registered view is reported by
-// CheckViews, and skipped with a warning when its event comes.
-// One per Context: Navigation::Current().
+// what it had; once the game has declared its events (SetGameEvents) and
+// its screens (SetViewNames), an event or a view outside them is bad content. A view name with no registered
+// view is reported by CheckViews, and skipped with a warning when its event comes. One per Context:
+// Navigation::Current().
 #pragma once
 #include <filesystem>
 #include <map>
@@ -30,6 +30,9 @@ public:
 
     // The only event names a graph loaded from now on may route.
     void SetGameEvents(std::vector<std::string> events) { events_ = std::move(events); }
+    // The only view names a graph loaded from now on may show or hide (the
+    // game's screens, whether or not their views exist yet).
+    void SetViewNames(std::vector<std::string> views) { viewNames_ = std::move(views); }
 
     bool Load(const std::filesystem::path& file);
     bool LoadText(std::string_view json, std::string_view source);
@@ -49,7 +52,8 @@ public:
 private:
     std::map<std::string, Route, std::less<>> routes_;
     std::string source_;
-    std::vector<std::string> events_;  // empty: any name
+    std::vector<std::string> events_;     // empty: any name
+    std::vector<std::string> viewNames_;  // empty: any name
     int listener_ = 0;
 };
 

@@ -27,4 +27,12 @@ struct GE {
         MissionBrief, Setting,   PlayerInfo, Ratting, Collection, SceneGarrikLoaded};
 };
 
+// The views the navigation graph shows and hides: one per screen of the
+// game. A graph that names another is refused when the content loads.
+struct Screens {
+    static constexpr std::array<std::string_view, 12> all{
+        "Loading",  "Mainbase",     "Storyline", "IdleReward", "Search",  "Ingame",
+        "Complete", "MissionBrief", "Setting",   "PlayerInfo", "Ratting", "Collection"};
+};
+
 }  // namespace game

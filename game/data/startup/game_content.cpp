@@ -84,6 +84,7 @@ bool LoadGameContent(const std::filesystem::path& contentFolder) {
     // load (an event outside the game's twelve among them) stops the start.
     auto& navigation = engine::Navigation::Current();
     navigation.SetGameEvents({GE::all.begin(), GE::all.end()});
+    navigation.SetViewNames({Screens::all.begin(), Screens::all.end()});
     return navigation.Load(contentFolder / "ui" / "navigation.json");
 }
 

@@ -191,6 +191,7 @@ TEST_F(Navigate, MissingViewsAreReportedUpFrontAndSkippedLater) {
 TEST_F(Navigate, BadContentNamesThePathAndKeepsTheGraphItHad) {
     LoadGraph();
     ctx_.Get<Navigation>().SetGameEvents({"GE_Search", "GE_Mainbase", "GE_MissionBrief"});
+    ctx_.Get<Navigation>().SetViewNames({"Search", "Mainbase", "MissionBrief"});
     const std::string deep =
         R"({"events": {"GE_Search": {"show": [)" + std::string(130, '[') + std::string(130, ']') + "]}}}";
     struct Case {
@@ -209,6 +210,8 @@ TEST_F(Navigate, BadContentNamesThePathAndKeepsTheGraphItHad) {
         {R"({"events": {"GE_Search": {"shw": []}}})", "bad.json: events/GE_Search/shw: unknown key"},
         {R"({"events": {"GE_Search": {}, "GE_Shop": {"show": ["Shop"]}}})",
          "bad.json: events/GE_Shop: not a game event"},
+        {R"({"events": {"GE_Search": {"hide": ["Mainbase"], "show": ["Shop"]}}})",
+         R"(bad.json: events/GE_Search/show/0: "Shop" is not a screen of the game)"},
     };
     for (auto& c : cases) {
         log_.Clear();

@@ -37,23 +37,36 @@ TEST_F(ShippedContentTest, AssetsTablesAndBothScenesLoadWithoutErrors) {
     for (auto& line : log_.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
-// The graph may route only the game's twelve events: one more is one error
-// naming the file and the path, and the game does not start on it.
-TEST_F(ShippedContentTest, AGraphRoutingAnUnknownEventStopsTheLoadWithOneError) {
-    const char* source = std::getenv("STICKDUEL_SOURCE");
-    ASSERT_NE(source, nullptr);
-    auto content = TempFolder() / "content";
-    std::filesystem::copy(std::filesystem::path(source) / "content", content,
-                          std::filesystem::copy_options::recursive);
-    auto graph = content / "ui" / "navigation.json";
-    std::ofstream(graph, std::ios::trunc)
-        << R"({"events": {"GE_Mainbase": {"show": ["Mainbase"]}, "GE_Shop": {"show": ["Shop"]}}})";
-    ctx_.paths().content = content;
-    ctx_.paths().persistentData = TempFolder() / "data";
-    game::RegisterGameContent();
-    EXPECT_FALSE(game::LoadGameContent(content));
-    EXPECT_EQ(log_.Texts(engine::LogLevel::Error),
-              std::vector<std::string>{graph.string() + ": events/GE_Shop: not a game event"});
+// The graph may route only the game's twelve events between the game's
+// screens: anything else is one error naming the file and the path, and the
+// game does not start on it.
+class GraphContentTest : public ShippedContentTest {
+protected:
+    // Loads the shipped content with `graphText` as its navigation graph.
+    void ExpectRefused(const char* graphText, const std::string& error) {
+        const char* source = std::getenv("STICKDUEL_SOURCE");
+        ASSERT_NE(source, nullptr);
+        auto content = TempFolder() / "content";
+        std::filesystem::copy(std::filesystem::path(source) / "content", content,
+                              std::filesystem::copy_options::recursive);
+        auto graph = content / "ui" / "navigation.json";
+        std::ofstream(graph, std::ios::trunc) << graphText;
+        ctx_.paths().content = content;
+        ctx_.paths().persistentData = TempFolder() / "data";
+        game::RegisterGameContent();
+        EXPECT_FALSE(game::LoadGameContent(content));
+        EXPECT_EQ(log_.Texts(engine::LogLevel::Error), std::vector<std::string>{graph.string() + error});
+    }
+};
+
+TEST_F(GraphContentTest, AGraphRoutingAnUnknownEventStopsTheLoadWithOneError) {
+    ExpectRefused(R"({"events": {"GE_Mainbase": {"show": ["Mainbase"]}, "GE_Shop": {"show": ["Shop"]}}})",
+                  ": events/GE_Shop: not a game event");
+}
+
+TEST_F(GraphContentTest, AGraphShowingAnUnknownScreenStopsTheLoadWithOneError) {
+    ExpectRefused(R"({"events": {"GE_Mainbase": {"hide": ["Loading"], "show": ["Shop"]}}})",
+                  R"(: events/GE_Mainbase/show/0: "Shop" is not a screen of the game)");
 }
 
 // The game scene brings the sound library (kept across scene loads), the
