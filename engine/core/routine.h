@@ -73,12 +73,20 @@ struct Wait {
 };
 
 struct RoutineRunner {
+    unsigned long long id = 0;  // what a RoutineHandle names
     Routine root;
     std::coroutine_handle<> resumePoint;
     Wait wait;
     bool done = false;
     bool stopped = false;
     bool running = false;
+};
+
+// Names one started routine, so its owner can stop it alone; none (0) when
+// the start was refused.
+struct RoutineHandle {
+    unsigned long long id = 0;
+    explicit operator bool() const { return id != 0; }
 };
 
 namespace detail {

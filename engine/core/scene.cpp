@@ -94,7 +94,14 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-void Component::StartRoutine(Routine routine) { owner_->world().StartRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return owner_->world().StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+    if (handle) owner_->world().StopRoutine(handle);
+    handle = {};
+}
 
 void Component::StopAllRoutines() { owner_->world().StopRoutines(*this); }
 

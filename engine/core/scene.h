@@ -69,8 +69,11 @@ public:
     bool isActiveAndEnabled() const;
 
     // Starts the routine now (it runs to its first wait) and ties it to this
-    // component. Refused with a warning while the component is inactive.
-    void StartRoutine(Routine routine);
+    // component. Refused with a warning (and a none handle) while the
+    // component is inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    // Stops that routine if it still runs, and clears the handle.
+    void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
 
     virtual void Awake() {}

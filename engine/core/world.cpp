@@ -241,19 +241,27 @@ void World::DestroyNow(SceneObject& object) {
 
 // ---- Routines
 
-void World::StartRoutine(Component& owner, Routine routine) {
-    if (!routine.handle()) return;
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.handle()) return {};
     if (!owner.isActiveAndEnabled() || owner.destroying_) {
         LogWarning("Routine could not be started because " + owner.gameObject().name() + " is inactive");
-        return;
+        return {};
     }
     auto runner = std::make_unique<RoutineRunner>();
     RoutineRunner& r = *runner;
+    r.id = nextRoutineId_++;
+    RoutineHandle handle{r.id};
     r.root = std::move(routine);
     r.root.handle().promise().runner = &r;
     r.resumePoint = r.root.handle();
     runners_.push_back({&owner, std::move(runner)});
     Resume(r);
+    return handle;
+}
+
+void World::StopRoutine(RoutineHandle handle) {
+    for (auto& e : runners_)
+        if (e.runner->id == handle.id) e.runner->stopped = true;
 }
 
 void World::StopRoutines(Component& owner) {

@@ -54,7 +54,8 @@ public:
     void Clear();
 
     // Used by Component.
-    void StartRoutine(Component& owner, Routine routine);
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
     void StopRoutines(Component& owner);
     // Used by SceneObject.
     void Register(Component& component);
@@ -87,6 +88,7 @@ private:
     std::vector<RunnerEntry> runners_;
     std::vector<SystemEntry> systems_;
     int nextSystemId_ = 1;
+    unsigned long long nextRoutineId_ = 1;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;
     std::function<void(World&, int)> sceneBuilder_;

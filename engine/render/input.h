@@ -4,9 +4,16 @@
 // queues taps as its events arrive, tests Inject them; every frame's input
 // phase hands the queued taps, in order, to the handlers (the UI's event
 // system first of all) and keeps them readable for the rest of the frame.
+//
+// Desktop keys arrive by name ("space", "1", "escape", "f1"), never as the
+// platform's codes. A key mapped to a tap becomes a whole tap at its point,
+// delivered with the frame's taps; the others go to the key handlers after
+// the taps.
 #pragma once
 #include <functional>
 #include <glm/vec2.hpp>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -39,6 +46,16 @@ public:
     int AddHandler(Handler handler);
     void RemoveHandler(int id);
 
+    // A key press (no repeats), delivered in the next frame.
+    void InjectKey(std::string key) { queuedKeys_.push_back(std::move(key)); }
+    // Pressing `key` taps at `position` (down and up) through the tap path.
+    void MapKeyToTap(std::string key, glm::vec2 position) { keyTaps_[std::move(key)] = position; }
+    // This frame's key presses, mapped ones included.
+    const std::vector<std::string>& keys() const { return frameKeys_; }
+    using KeyHandler = std::function<void(const std::string&)>;
+    int AddKeyHandler(KeyHandler handler);
+    void RemoveKeyHandler(int id);
+
     // Filled by the backend: pulls the platform's events into the queue.
     void SetPump(std::function<void(Input&)> pump) { pump_ = std::move(pump); }
 
@@ -53,6 +70,14 @@ private:
     std::vector<Tap> queued_;
     std::vector<Tap> frame_;
     std::vector<Entry> handlers_;
+    struct KeyEntry {
+        int id;
+        KeyHandler handler;
+    };
+    std::vector<std::string> queuedKeys_;
+    std::vector<std::string> frameKeys_;
+    std::map<std::string, glm::vec2> keyTaps_;
+    std::vector<KeyEntry> keyHandlers_;
     std::function<void(Input&)> pump_;
     int nextId_ = 1;
     bool down_ = false;

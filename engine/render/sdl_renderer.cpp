@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -266,6 +267,14 @@ void SdlRenderer::PumpEvents(Input& input, World& world) {
                                                           : TapPhase::Move;
                 input.Inject({phase, toScreen(e.tfinger.x * logical_.x, e.tfinger.y * logical_.y),
                               static_cast<int>(e.tfinger.fingerId % 1000) + 1});
+                break;
+            }
+            case SDL_KEYDOWN: {
+                if (e.key.repeat) break;
+                // By name, lower case: "space", "1", "escape", "f1".
+                std::string name = SDL_GetKeyName(e.key.keysym.sym);
+                for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (!name.empty()) input.InjectKey(std::move(name));
                 break;
             }
             default:

@@ -133,4 +133,21 @@ TEST_F(RoutineTest, ErrorEndsOnlyThatRoutine) {
     EXPECT_EQ(count, 3);
 }
 
+TEST_F(RoutineTest, HandleStopsOnlyItsRoutineAndIsCleared) {
+    int stopped = 0, kept = 0;
+    engine::RoutineHandle h = host().StartRoutine(Forever(stopped));
+    host().StartRoutine(Forever(kept));
+    ASSERT_TRUE(h);
+    host().StopRoutine(h);
+    EXPECT_FALSE(h);
+    frames(2);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(kept, 3);
+    host().StopRoutine(h);  // a cleared handle stops nothing
+    frame();
+    EXPECT_EQ(kept, 4);
+    host().gameObject().SetActive(false);
+    EXPECT_FALSE(host().StartRoutine(Forever(kept))) << "a refused start names no routine";
+}
+
 }  // namespace
