@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/graphics.h"
+#include "engine/render/input.h"
 #include "engine/services/services.h"
 #include "game/data/startup/external_config.h"
 #include "game/data/startup/game_content.h"
@@ -77,6 +78,8 @@ bool GameApp::Start() {
         return false;
     }
     engine::Graphics::Current().drawOnlyForScreenshots = options_.headless;
+    // The space bar is a tap at the middle of the screen, through the UI like any other.
+    engine::Input::Current().MapKeyToTap("space", engine::Graphics::ScreenSize() * 0.5f);
     auto& audio = engine::AudioSystem::Current();
     auto backend = options_.headless ? nullptr : engine::MakeSdlAudioBackend();
     if (!options_.headless && !backend) engine::LogWarning("No sound device: the game plays silently");

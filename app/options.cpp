@@ -52,6 +52,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->needs(shot);
     auto* logFile = cli.add_option("--log-file", o.logFile, "Also write the log to this file");
     cli.add_option("--seed", seed, "Seed for the game's random numbers (0 to 4294967295)")->type_name("N");
+    cli.footer(
+        "Keys in the window:\n"
+        "  Space   tap (at the middle of the screen)\n"
+        "  1       select the run training\n"
+        "  2       select the shoot training");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -77,20 +77,37 @@ void VFXElement::Declare(engine::ComponentType<VFXElement>& t) {
         .Field("particleSystemInGame", &VFXElement::particleSystemInGame);
 }
 
+namespace {
+
+// The element of a copy of the element template: its own VFXElement, or one
+// made on the spot whose effects are the copy's bursts in order (the first
+// outside a duel, the second in one; a single burst serves both).
+VFXElement* ElementOf(engine::SceneObject& o) {
+    if (auto* e = o.GetComponent<VFXElement>()) return e;
+    auto bursts = o.GetComponentsInChildren<engine::ParticleBurst>(true);
+    if (bursts.empty()) return nullptr;
+    auto& e = o.AddComponent<VFXElement>();
+    e.particleSystem = bursts.front();
+    e.particleSystemInGame = bursts.size() > 1 ? bursts[1] : bursts.front();
+    return &e;
+}
+
+}  // namespace
+
 void VFXTouchControl::Start() {
     pool.clear();
+    auto& templates = engine::Templates::Current();
     VFXElement* first = vfxElement.get();
     if (!first && !elementTemplate.empty())
-        if (auto* o = engine::Templates::Current().Instantiate(elementTemplate.id, &gameObject()))
-            first = o->GetComponent<VFXElement>();
+        if (auto* o = templates.Instantiate(elementTemplate.id, &gameObject())) first = ElementOf(*o);
     if (!first) return;
     first->gameObject().SetName("vfxElement_0");
     first->gameObject().SetParent(&gameObject());
     Clean(*first);
     pool.push_back(first);
     for (int i = 1; i < lengthPool && !elementTemplate.empty(); ++i) {
-        auto* o = engine::Templates::Current().Instantiate(elementTemplate.id, &gameObject());
-        auto* e = o ? o->GetComponent<VFXElement>() : nullptr;
+        auto* o = templates.Instantiate(elementTemplate.id, &gameObject());
+        VFXElement* e = o ? ElementOf(*o) : nullptr;
         if (!e) break;
         o->SetName(fmt::format("vfxElement_{0}", i));
         Clean(*e);
