@@ -8,7 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/training/effects.h"
 #include "varasset/vasset.h"
-#include "varasset/vref.h"
+#include "varasset/vref_kinds.h"
 
 namespace game {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "varasset/vasset.h"
-#include "varasset/vref.h"
+#include "varasset/vref_kinds.h"
 
 namespace {
 
