@@ -60,6 +60,19 @@ void RegisterWorldComponents(engine::ComponentRegistry& registry) {
             .Field("size", &WorldShape::size)
             .Field("sortBias", &WorldShape::sortBias);
     });
+    registry.AddDeclared<ParticleBurst>("ParticleBurst", [](ComponentType<ParticleBurst>& t) {
+        t.Field("count", &ParticleBurst::count)
+            .Field("speed", &ParticleBurst::speed)
+            .Field("lifetime", &ParticleBurst::lifetime)
+            .Custom("color", FieldKind::Color, [](ParticleBurst& p, FieldValue& v) { p.color = ColorOf(v); })
+            .Custom("endColor", FieldKind::Color,
+                    [](ParticleBurst& p, FieldValue& v) { p.endColor = ColorOf(v); })
+            .Field("size", &ParticleBurst::size)
+            .Field("gravity", &ParticleBurst::gravity)
+            .Field("planar", &ParticleBurst::planar)
+            .Field("playOnEnable", &ParticleBurst::playOnEnable)
+            .Field("seed", &ParticleBurst::seed);
+    });
     registry.AddDeclared<Camera>("Camera", [](ComponentType<Camera>& t) {
         t.Custom("projection", FieldKind::String,
                  [](Camera& c, FieldValue& v) {

@@ -20,6 +20,7 @@
 #include "game/screens/components.h"
 #include "game/screens/game_events.h"
 #include "game/training/components.h"
+#include "game/training/run_components.h"
 #include "varasset/asset_loader.h"
 
 namespace game {
@@ -33,6 +34,7 @@ void RegisterGameContent() {
     RegisterProgressComponents();
     RegisterScreenComponents();
     RegisterTrainingComponents();
+    RegisterRunComponents();
 }
 
 namespace {

@@ -1,0 +1,23 @@
+#include "game/training/run_components.h"
+
+#include "engine/content/registry.h"
+#include "engine/core/context.h"
+#include "game/training/run_camera_follow.h"
+#include "game/training/run_map_loop.h"
+#include "game/training/run_obstacle_loop.h"
+#include "game/training/run_speed_lines.h"
+
+namespace game {
+
+void RegisterRunComponents(engine::ComponentRegistry& registry) {
+    registry.Add<CameraFollowCustom>("CameraFollowCustom");
+    registry.Add<MapLoop>("MapLoop");
+    registry.Add<ObstacleLoop>("ObstacleLoop");
+    registry.Add<SpeedLines>("SpeedLines");
+}
+
+void RegisterRunComponents() {
+    RegisterRunComponents(engine::Context::Current().Get<engine::ComponentRegistry>());
+}
+
+}  // namespace game
