@@ -3,6 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/context.h"
 #include "game/training/run_camera_follow.h"
+#include "game/training/run_controller.h"
 #include "game/training/run_map_loop.h"
 #include "game/training/run_obstacle_loop.h"
 #include "game/training/run_speed_lines.h"
@@ -14,6 +15,8 @@ void RegisterRunComponents(engine::ComponentRegistry& registry) {
     registry.Add<MapLoop>("MapLoop");
     registry.Add<ObstacleLoop>("ObstacleLoop");
     registry.Add<SpeedLines>("SpeedLines");
+    registry.Add<TJ_Controller>("TJ_Controller");
+    registry.Add<TJ_Update>("TJ_Update");
 }
 
 void RegisterRunComponents() {

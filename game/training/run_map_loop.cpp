@@ -36,7 +36,8 @@ void MapLoop::AddArea(int index, bool isRemoveAreaOldest) {
         chunk->transform().SetRotation(end->transform().rotation());
     }
     if (isRemoveAreaOldest) {
-        if (corelib::PrefabModule* oldest = _lstChunk.front().get()) corelib::EasyPool::Return(&oldest->gameObject());
+        if (corelib::PrefabModule* oldest = _lstChunk.front().get())
+            corelib::EasyPool::Return(&oldest->gameObject());
         _lstChunk.erase(_lstChunk.begin());
     }
 }

@@ -42,7 +42,8 @@ void ObstacleLoop::AddObstacle(int count) {
     for (int i = 0; i < count; ++i) {
         engine::WeakRef<engine::SceneObject>& slot = m_lstObstacle[static_cast<size_t>(_obstacleCurrent)];
         engine::SceneObject* occupant = slot.get();
-        const std::string& id = lstObstacleId[static_cast<size_t>(random.Range(0, int(lstObstacleId.size())))];
+        const std::string& id =
+            lstObstacleId[static_cast<size_t>(random.Range(0, int(lstObstacleId.size())))];
         engine::SceneObject* obstacle = corelib::EasyPool::Get(engine::TemplateId{id}, &transform());
         if (!obstacle) continue;
         slot = obstacle;

@@ -23,13 +23,13 @@ namespace game {
 
 class SpeedLines : public engine::Component, public engine::Drawable3D {
 public:
-    int count = 14;                    // streaks in the air while playing
-    float speed = 40;                  // units per second, backwards
-    float length = 1.6f;               // of one streak
-    float width = 0.025f;              // world units
-    glm::vec2 nearFar{2.5f, 14};       // local z range the streaks cross
-    glm::vec2 halfSize{2.2f, 1.6f};    // local x and y half-extents of the box
-    glm::vec2 clearHole{0.9f, 0.7f};   // the middle of the view stays free
+    int count = 14;                   // streaks in the air while playing
+    float speed = 40;                 // units per second, backwards
+    float length = 1.6f;              // of one streak
+    float width = 0.025f;             // world units
+    glm::vec2 nearFar{2.5f, 14};      // local z range the streaks cross
+    glm::vec2 halfSize{2.2f, 1.6f};   // local x and y half-extents of the box
+    glm::vec2 clearHole{0.9f, 0.7f};  // the middle of the view stays free
     engine::Color color = engine::Color::Hex(0xffffff, 0.55f);
     uint32_t seed = 7;
 
