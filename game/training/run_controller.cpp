@@ -146,6 +146,8 @@ void TJ_Controller::SetUp() {
         if (auto lights = world->GetElementsT<engine::Component>("directLight"))
             for (engine::Component* light : *lights) m_arrLights.push_back(light);
         m_envSystem = world->GetElementT<corelib::EnvSystem>("envSystem");
+        // The speed lines ride on the world's camera, so the world brings them.
+        if (!effectWind) effectWind = world->GetElementT<SpeedLines>("speedLines");
     }
 
     AddAnimEvents();

@@ -22,6 +22,8 @@
 //   built); it is made only once.
 // - Each "directLight" of the world is any component; shown and hidden with
 //   the training.
+// - Without a wind effect set in the scene, SetUp takes the world's element
+//   "speedLines": the streaks ride on the world's camera.
 #pragma once
 #include <string>
 #include <vector>

@@ -378,6 +378,28 @@ def wall():
     obstacle("obstacle_wall", parts, 2.2)
 
 
+# ---------------------------------------------------------------- controls
+
+def control():
+    """The tap area over the whole screen: every press is a tap of the run."""
+    area = obj("TapArea", components=[
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Image", "fields": {"color": "#00000000", "raycastTarget": True}},
+        {"type": "ControlTapTap", "fields": {
+            "eventUserTapTap": "Game.EventUserTapTap", "speedTaptap": "Game.SpeedTapTap",
+            "tapTapChangeStatus": "Game.TapTapChangeStatus", "isAutoTap": "Game.IsAutoTap",
+            "refVfxTouch": "Game.RefVfxTouch", "refEffCashTouch": "Game.RefEffCashTouch",
+            "canvasGetInteraction": "RunControl", "rectTransformTapTap": "RunControl/TapArea"}},
+    ])
+    root = obj("RunControl", components=[
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+        {"type": "Canvas", "fields": {"sortingOrder": 0}},
+        {"type": "GraphicRaycaster"},
+        module([("canvas", "RunControl:Canvas"), ("controlTapTap", "RunControl/TapArea:ControlTapTap")]),
+    ], children=[area])
+    write("Run - Control", root)
+
+
 # ---------------------------------------------------------------- dust
 
 def dust(tid, count, speed, size, life):
@@ -403,5 +425,6 @@ if __name__ == "__main__":
     cactus()
     spikes()
     wall()
+    control()
     dust("Run - Dust Step", 7, 0.9, 0.09, 0.45)
     dust("Run - Dust Jump", 16, 1.8, 0.12, 0.6)
