@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/content/tree.h"
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/render/input.h"
 #include "engine/ui/canvas.h"

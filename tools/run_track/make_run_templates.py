@@ -77,8 +77,27 @@ def obj(name, position=None, rotation=None, components=None, children=None, acti
     return o
 
 
-def floor(name, x, z, w, d, color, bias):
-    return obj(name, [x, 0, z], [90, 0, 0], [shape("Quad", color, size=[w, d], sortBias=bias)])
+def floor(name, x, z, w, d, color, bias, pieces=1):
+    """A floor quad centred at (x, z), cut into `pieces` along z: the painter
+    drops a shape that reaches behind the camera whole, so long floors go in
+    short pieces."""
+    step = d / pieces
+    if pieces == 1:
+        return obj(name, [x, 0, z], [90, 0, 0], [shape("Quad", color, size=[w, d], sortBias=bias)])
+    return obj(name, children=[
+        obj("%s%d" % (name, i), [x, 0, z - d / 2 + step * (i + 0.5)], [90, 0, 0],
+            [shape("Quad", color, size=[w, step + 0.02], sortBias=bias)]) for i in range(pieces)])
+
+
+def long_line(name, a, b, width, color, bias=0, pieces=10):
+    """A line along z, cut in pieces for the same reason."""
+    parts = []
+    for i in range(pieces):
+        t0, t1 = i / pieces, (i + 1) / pieces
+        pa = [a[k] + (b[k] - a[k]) * t0 for k in range(3)]
+        pb = [a[k] + (b[k] - a[k]) * t1 for k in range(3)]
+        parts.append(line("%s%d" % (name, i), pa, pb, width, color, bias))
+    return obj(name, children=parts)
 
 
 def line(name, a, b, width, color, bias=0):
@@ -146,7 +165,7 @@ def world():
         band("SkyTop", horizon + span * 0.55, top, SKY_TOP, 1000),
         band("SkyMid", horizon + span * 0.22, horizon + span * 0.55, SKY_MID, 999),
         band("SkyLow", horizon - 2, horizon + span * 0.22, SKY_LOW, 998),
-        obj("Sun", [-half_w * 0.45, horizon + span * 0.62, far - 1],
+        obj("Sun", [half_w * 0.55, horizon + span * 0.5, far - 1],
             components=[shape("Circle", "#fff6c8", radius=span * 0.08, sortBias=997)]),
         hills("HillsFar", horizon - 1, [(-0.8, 9), (-0.5, 16), (-0.2, 8), (0.15, 19), (0.5, 11), (0.85, 17)],
               HILL_FAR, 996, far - 2),
@@ -158,7 +177,8 @@ def world():
         {"type": "Camera", "fields": {"fieldOfView": FOV, "nearClip": 0.3, "farClip": 600,
                                      "backgroundColor": SKY_LOW}},
     ], children=[obj("Sky", children=sky),
-                 obj("SpeedLines", components=[{"type": "SpeedLines", "fields": {"color": "#ffffffb0"}}])])
+                 obj("SpeedLines", components=[{"type": "SpeedLines", "fields": {
+                     "color": "#ffffffc8", "count": 20, "length": 2.6, "width": 0.04}}])])
     env = {"type": "EnvSystem", "fields": {
         "fogInfo": {"enable": False},
         "lightInfo": {"ambientMode": 1, "ambientSkyColor": SKY_MID, "ambientEquatorColor": SKY_LOW,
@@ -176,17 +196,17 @@ def world():
 
 def track_base(stripes):
     L = CHUNK_LENGTH
-    parts = [floor("Grass", 0, L / 2, 90, L + 0.05, GRASS, 120)]
+    parts = [floor("Grass", 0, L / 2, 90, L + 0.05, GRASS, 120, 10)]
     if stripes:
         for i in range(4):
             z = L * (i + 0.25) / 4
-            parts.append(floor("Stripe%d" % i, -14, z + 2.5, 20, 5, GRASS_LIGHT, 118))
-            parts.append(floor("StripeR%d" % i, 14, z + 2.5, 20, 5, GRASS_LIGHT, 118))
+            parts.append(floor("Stripe%d" % i, -14, z + 2.5, 20, 5, GRASS_LIGHT, 118, 2))
+            parts.append(floor("StripeR%d" % i, 14, z + 2.5, 20, 5, GRASS_LIGHT, 118, 2))
     parts += [
-        floor("Verge", 0, L / 2, TRACK_HALF * 2 + 0.5, L + 0.05, TRACK_EDGE, 110),
-        floor("Track", 0, L / 2, TRACK_HALF * 2, L + 0.05, TRACK, 108),
-        line("LaneLeft", [-TRACK_HALF + 0.08, 0.01, 0], [-TRACK_HALF + 0.08, 0.01, L], 0.07, LANE, 100),
-        line("LaneRight", [TRACK_HALF - 0.08, 0.01, 0], [TRACK_HALF - 0.08, 0.01, L], 0.07, LANE, 100),
+        floor("Verge", 0, L / 2, TRACK_HALF * 2 + 0.5, L + 0.05, TRACK_EDGE, 110, 20),
+        floor("Track", 0, L / 2, TRACK_HALF * 2, L + 0.05, TRACK, 108, 20),
+        long_line("LaneLeft", [-TRACK_HALF + 0.08, 0.01, 0], [-TRACK_HALF + 0.08, 0.01, L], 0.07, LANE, 100, 20),
+        long_line("LaneRight", [TRACK_HALF - 0.08, 0.01, 0], [TRACK_HALF - 0.08, 0.01, L], 0.07, LANE, 100, 20),
     ]
     # The middle lane line, dashed.
     for i in range(10):
@@ -210,7 +230,7 @@ def fences():
             z = i * 2.0
             props.append(line("Post%d_%d" % (side, i), [x, 0, z], [x, 0.75, z], 0.09, WHITE))
         for k, y in enumerate((0.35, 0.62)):
-            props.append(line("Rail%d_%d" % (side, k), [x, y, 0], [x, y, CHUNK_LENGTH], 0.06, WHITE, 2))
+            props.append(long_line("Rail%d_%d" % (side, k), [x, y, 0], [x, y, CHUNK_LENGTH], 0.06, WHITE, 2, 20))
     # Flowers in the grass beyond the fences.
     flowers = [(-5.2, 3, "#ffd23f"), (-7.5, 11, "#ff8fb1"), (-4.6, 19, WHITE), (-6.8, 27, "#ffd23f"),
                (-5.5, 35, "#ff8fb1"), (4.8, 6, WHITE), (6.9, 14, "#ffd23f"), (5.3, 23, "#ff8fb1"),
@@ -295,7 +315,7 @@ def barrel():
     ]
     for i, y in enumerate((0.22, 0.62)):
         parts.append(obj("band%d" % i, [0, y, -r + 0.02],
-                         components=[shape("Quad", "#a8302a", size=[r * 2 - 0.04, 0.07], sortBias=-0.05)]))
+                         components=[shape("Quad", "#a8302a", size=[r * 1.5, 0.07], sortBias=-0.05)]))
     obstacle("obstacle_barrel", parts, 0.8)
 
 
@@ -426,5 +446,5 @@ if __name__ == "__main__":
     spikes()
     wall()
     control()
-    dust("Run - Dust Step", 7, 0.9, 0.09, 0.45)
-    dust("Run - Dust Jump", 16, 1.8, 0.12, 0.6)
+    dust("Run - Dust Step", 7, 0.8, 0.08, 0.35)
+    dust("Run - Dust Jump", 14, 1.5, 0.1, 0.45)
