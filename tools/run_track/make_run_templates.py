@@ -406,7 +406,7 @@ def control():
         {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
         {"type": "Image", "fields": {"color": "#00000000", "raycastTarget": True}},
         {"type": "ControlTapTap", "fields": {
-            "eventUserTapTap": "Game.EventUserTapTap", "speedTaptap": "Game.SpeedTapTap",
+            "eventUserTapTap": "Game.EventUserTapTap", "speedTaptap": "Game.SpeedTaptap",
             "tapTapChangeStatus": "Game.TapTapChangeStatus", "isAutoTap": "Game.IsAutoTap",
             "refVfxTouch": "Game.RefVfxTouch", "refEffCashTouch": "Game.RefEffCashTouch",
             "canvasGetInteraction": "RunControl", "rectTransformTapTap": "RunControl/TapArea"}},
