@@ -1,0 +1,40 @@
+#include "game/battle/duel_player.h"
+
+#include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/render/graphics.h"
+#include "game/data/global_va.h"
+
+namespace game {
+
+void DuelPlayerAsset::ResetInfo() {
+    UserInfo* user = GlobalVA::userInfo();
+    ListFightInfoAsset* fights = GlobalVA::lstFightInfoAsset();
+    if (!user || !fights || !_value) return;
+    FightInfo* fight = fights->GetFightInfo(user->missionInfo.mission, user->missionInfo.stage);
+    if (!fight) return;
+    int level = fight->enemyLevel + (isPlayer ? 1 : 0);
+    ListPlayerLevelAsset* table = isPlayer ? GlobalVA::lstPlayerLevelAsset() : GlobalVA::lstEnemyLevelAsset();
+    PlayerLevel* row = table ? table->GetInfo(level) : nullptr;
+    if (!row) {
+        // The tables are checked against the fights when they ship; a fetched
+        // table that lacks the row keeps the last good record.
+        engine::LogWarning("No " + std::string(isPlayer ? "player" : "enemy") + " level row " +
+                           std::to_string(level) + " for " + name());
+        return;
+    }
+    _value->maxHp = _value->hp = row->hp;
+    _value->damage = row->power;
+    _value->resourceId = std::string(engine::Trim(row->id));
+    _value->level = level;
+    FinishEditValueDirectly();
+}
+
+std::shared_ptr<engine::Texture> DuelPlayerAsset::GetSprite() const {
+    if (!_value || _value->resourceId.empty()) return nullptr;
+    return engine::Graphics::Current().LoadTexture(engine::Context::Current().paths().content / "sprites" /
+                                                   (_value->resourceId + ".png"));
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// A fighter's duel record (model, health, damage, level) and the record asset
+// that fills it from the level tables for the player's current mission and
+// stage. The enemy takes the fight's enemy level from the enemy table; the
+// player is always one level above, from the player table. The record's
+// fields are mirrored by member assets (hp and damage among them), which the
+// duel reads and lowers.
+#pragma once
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "varasset/vrecord.h"
+
+namespace engine {
+class Texture;
+}
+
+namespace game {
+
+struct DuelPlayer {
+    std::string resourceId;  // template id of the model; also the avatar picture's name
+    int hp = 0;
+    int damage = 0;
+    int level = 0;
+    int maxHp = 0;
+
+    static constexpr auto Fields() {
+        using M = DuelPlayer;
+        return std::tuple{varasset::Field("resourceId", &M::resourceId), varasset::Field("hp", &M::hp),
+                          varasset::Field("damage", &M::damage), varasset::Field("level", &M::level),
+                          varasset::Field("maxHp", &M::maxHp)};
+    }
+};
+
+class DuelPlayerAsset : public varasset::VClassAssetT<DuelPlayer> {
+public:
+    using VClassAssetT::VClassAssetT;
+
+    bool isPlayer = false;
+
+    // Refills the record for the current mission and stage and announces it;
+    // no fight entry (or no row for the level) leaves it as it was.
+    void ResetInfo();
+    // The avatar picture named resourceId (content/sprites/<id>.png), or none.
+    std::shared_ptr<engine::Texture> GetSprite() const;
+};
+
+}  // namespace game
