@@ -17,10 +17,12 @@
 #include "game/data/table_files.h"
 #include "game/progress/components.h"
 #include "game/progress/progress_assets.h"
+#include "game/battle/components.h"
 #include "game/screens/components.h"
 #include "game/screens/game_events.h"
 #include "game/training/components.h"
 #include "game/training/run_components.h"
+#include "game/training/shoot_components.h"
 #include "varasset/asset_loader.h"
 
 namespace game {
@@ -35,6 +37,9 @@ void RegisterGameContent() {
     RegisterScreenComponents();
     RegisterTrainingComponents();
     RegisterRunComponents();
+    RegisterBattleComponents();
+    RegisterBattleAssetTypes();
+    RegisterShootTrainingComponents();
 }
 
 namespace {
