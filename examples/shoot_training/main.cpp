@@ -61,20 +61,15 @@ void Build(Context& ctx, bool headless, bool tapping) {
     auto& audio = AudioSystem::Current();
     auto backend = headless ? nullptr : MakeSdlAudioBackend();
     audio.SetBackend(backend ? std::move(backend) : MakeSilentAudioBackend());
-    audio.LoadRecipes(ctx.paths().content / "audio");
     game::RegisterGameContent();
     if (!game::LoadGameContent(ctx.paths().content)) return;
     if (auto* registry = Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
     corelib::EasyPool::Initialize();
 
-    // The game's sound library, holding every synthesised clip.
-    auto& soundObject = CurrentWorld().CreateObject("EasySound");
-    auto clips = std::make_unique<corelib::SoundCollector>("Sounds.Shoot");
-    for (const char* name : {"Shoot", "ShootMiss", "Tap"})
-        if (AudioClip* clip = audio.FindClip(name)) clips->list.emplace_back(clip);
-    auto& sound = soundObject.AddComponent<services::EasySound>();
-    sound.sounds.emplace_back(clips.get());
-    Assets::Current().Add(std::move(clips));
+    // The game's sound library, as the game scene carries it.
+    auto& sound = CurrentWorld().CreateObject("EasySound").AddComponent<services::EasySound>();
+    if (auto* effects = Assets::Current().FindAs<corelib::SoundCollector>("Sounds.Effects"))
+        sound.sounds.emplace_back(effects);
 
     BuildTree(ReadContentJson(STICKDUEL_EXAMPLE_DIR "/shoot_training.json")["objects"], nullptr,
               {"shoot_training.json", "/objects"});

@@ -489,7 +489,7 @@ def control():
             full,
             {"type": "Image", "fields": {"color": "#00000000", "raycastTarget": True}},
             {"type": "ControlTapTap", "fields": {
-                "eventUserTapTap": "Game.EventUserTapTap", "speedTaptap": "Game.SpeedTapTap",
+                "eventUserTapTap": "Game.EventUserTapTap", "speedTaptap": "Game.SpeedTaptap",
                 "tapTapChangeStatus": "Game.TapTapChangeStatus", "isAutoTap": "Game.IsAutoTap",
                 "refVfxTouch": "Game.RefVfxTouch", "refEffCashTouch": "Game.RefEffCashTouch",
                 "rectTransformTapTap": root + "/TapArea", "canvasGetInteraction": root}},
