@@ -2,120 +2,33 @@
 // headless on a data folder of the test's own, its log and saved record read
 // back afterwards, and the config server of tools/ serving the authored
 // tables on loopback.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
-#include <algorithm>
-#include <chrono>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 
-#include "app/child_process.h"
+#include "app/game_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using app_test::ChildProcess;
-using app_test::DescribeStatus;
-using app_test::ReadText;
+using namespace app_test;
 using nlohmann::json;
 
 // The first game event comes about 25 frames in (the bar alone fills over 22).
 // Runs that fetch tables or end by a signal wait for the event instead
 // (RunToFirstEvent): requests take real time, headless frames next to none.
 constexpr int kFramesToFirstEvent = 40;
-constexpr double kRunTimeout = 60;  // seconds; a sanitised build on a busy machine is slow
 
-int HourNow() {
-    using namespace std::chrono;
-    return static_cast<int>(duration_cast<hours>(system_clock::now().time_since_epoch()).count());
-}
-
-bool Exited(std::optional<int> status, int code) {
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
-// The first game event the log names ("" when none): the start-up's choice
-// between the story line, the idle reward and the main base. Later events
-// belong to the game scene.
-std::string FirstGameEvent(const std::string& log) {
-    static const std::regex event("Game event: (GE_[A-Za-z]+)");
-    std::smatch m;
-    return std::regex_search(log, m, event) ? m[1].str() : "";
-}
-
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
-struct Outcome {
-    std::optional<int> status;
-    std::string log;  // the --log-file
-    std::string err;  // standard error
-};
-
-class GameRunTest : public ::testing::Test {
+class GameRunTest : public GameBinaryTest {
 protected:
-    GameRunTest() {
-        std::string tmpl = (fs::temp_directory_path() / "stickduel-run-XXXXXX").string();
-        temp_ = mkdtemp(tmpl.data());
-        data_ = temp_ / "data";
-    }
-    ~GameRunTest() override { fs::remove_all(temp_); }
-
-    fs::path Record() const { return data_ / "Kiv" / "UserInfo.dat"; }
+    GameRunTest() : GameBinaryTest("run") {}
 
     json ReadRecord() const { return json::parse(ReadText(Record()), nullptr, false); }
-
-    void WriteRecord(const json& record) const {
-        fs::create_directories(Record().parent_path());
-        std::ofstream(Record(), std::ios::binary | std::ios::trunc) << record.dump();
-    }
-
-    // Starts the game headless on this test's data folder.
-    std::unique_ptr<ChildProcess> Start(long frames, const std::vector<std::string>& extra = {}) {
-        ++runs_;
-        log_ = temp_ / ("run" + std::to_string(runs_) + ".log");
-        std::vector<std::string> args{"--headless",  "--data-dir", data_.string(),        "--log-file",
-                                      log_.string(), "--frames",   std::to_string(frames)};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return std::make_unique<ChildProcess>(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
-    }
-
-    Outcome Finish(ChildProcess& game) {
-        Outcome run;
-        run.status = game.Wait(kRunTimeout);
-        run.log = ReadText(log_);
-        run.err = game.Err();
-        return run;
-    }
-
-    Outcome RunGame(long frames, const std::vector<std::string>& extra = {}) {
-        auto game = Start(frames, extra);
-        return Finish(*game);
-    }
-
-    // Plays until the start-up names its first game event, then ends the
-    // game as a player would (SIGTERM); a run that never gets there ends
-    // after kRunTimeout with whatever it logged.
-    Outcome RunToFirstEvent(const std::vector<std::string>& extra) {
-        auto game = Start(1'000'000, extra);
-        app_test::WaitFor([this] { return !FirstGameEvent(ReadText(log_)).empty(); }, kRunTimeout);
-        game->Signal(SIGTERM);
-        return Finish(*game);
-    }
-
-    fs::path temp_, data_, log_;
-    int runs_ = 0;
+    void WriteRecord(const json& record) const { Plant(Record(), record.dump()); }
 };
 
 TEST_F(GameRunTest, FirstStartTellsTheStoryThenAReturningPlayerIsGreetedByTheHoursAway) {
-    Outcome first = RunGame(kFramesToFirstEvent);
+    Outcome first = Play(kFramesToFirstEvent);
     ASSERT_TRUE(Exited(first.status, 0)) << DescribeStatus(first.status) << "\n" << first.err;
     EXPECT_EQ(FirstGameEvent(first.log), "GE_Storyline") << first.log;
     json record = ReadRecord();
@@ -140,7 +53,7 @@ TEST_F(GameRunTest, FirstStartTellsTheStoryThenAReturningPlayerIsGreetedByTheHou
         record["signOutTime"] = HourNow() - c.hoursAgo;
         WriteRecord(record);
 
-        Outcome again = RunGame(kFramesToFirstEvent);
+        Outcome again = Play(kFramesToFirstEvent);
         ASSERT_TRUE(Exited(again.status, 0)) << DescribeStatus(again.status) << "\n" << again.err;
         EXPECT_EQ(FirstGameEvent(again.log), c.event) << again.log;
         record = ReadRecord();
@@ -183,60 +96,15 @@ TEST_F(GameRunTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
         SCOPED_TRACE(c.args.back());
         std::vector<std::string> args{"--headless", "--data-dir", data_.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
-        auto status = game.Wait(kRunTimeout);
-        EXPECT_TRUE(Exited(status, 2)) << DescribeStatus(status);
-        EXPECT_NE(game.Err().find(c.named), std::string::npos) << game.Err();
+        Outcome run = Run(args);
+        EXPECT_TRUE(Exited(run.status, 2)) << DescribeStatus(run.status);
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(data_)) << "a refused start touched the data folder";
     }
 }
 
-// The config server of tools/ serving the authored tables on a free port.
-class ConfigServer {
-public:
-    explicit ConfigServer(const fs::path& temp)
-        : process_(STICKDUEL_CONFIG_SERVER, {"--root", STICKDUEL_TABLES, "--port", "0"}, temp / "server.out",
-                   temp / "server.err") {
-        static const std::regex address("http://127\\.0\\.0\\.1:([0-9]+)/");
-        app_test::WaitFor(
-            [this] {
-                std::smatch m;
-                std::string out = process_.Out();
-                if (std::regex_search(out, m, address)) base_ = m[0];
-                return !base_.empty() || !process_.running();
-            },
-            10);
-    }
-    const std::string& base() const { return base_; }  // empty when it did not come up
-    std::string Stop() {
-        process_.Signal(SIGTERM);
-        return DescribeStatus(process_.Wait(10));
-    }
-
-private:
-    ChildProcess process_;
-    std::string base_;
-};
-
-std::vector<std::string> AuthoredTableFiles() {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(STICKDUEL_TABLES))
-        if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Files of the cache folder, by name, with their contents.
-std::map<std::string, std::string> CachedFiles(const fs::path& data) {
-    std::map<std::string, std::string> files;
-    if (fs::is_directory(data / "data1"))
-        for (const auto& entry : fs::directory_iterator(data / "data1"))
-            files[entry.path().filename().string()] = ReadText(entry.path());
-    return files;
-}
-
 TEST_F(GameRunTest, TablesAreFetchedAndCachedThenReadFromTheCacheWhenTheServerIsGone) {
-    ConfigServer server(temp_);
+    ConfigServer server(STICKDUEL_TABLES, temp_);
     ASSERT_FALSE(server.base().empty()) << "the config server did not come up";
     const auto tables = AuthoredTableFiles();
     ASSERT_FALSE(tables.empty());
@@ -247,7 +115,7 @@ TEST_F(GameRunTest, TablesAreFetchedAndCachedThenReadFromTheCacheWhenTheServerIs
 
     // One cache file per table, named from its URL, holding exactly the
     // served bytes; the index lists every one at the version asked for.
-    auto cached = CachedFiles(data_);
+    auto cached = CachedFiles();
     EXPECT_EQ(cached.size(), tables.size());
     json index = json::parse(ReadText(data_ / "sys" / "version.json"), nullptr, false);
     ASSERT_TRUE(index.is_object() && index["files"].is_array()) << ReadText(data_ / "sys" / "version.json");
@@ -270,27 +138,20 @@ TEST_F(GameRunTest, TablesAreFetchedAndCachedThenReadFromTheCacheWhenTheServerIs
     EXPECT_EQ(Count(second.log, "A cached version [1] with localId <"), static_cast<int>(tables.size()))
         << second.log;
     EXPECT_EQ(Count(second.log, "can not be found"), 0) << second.log;
-    EXPECT_EQ(CachedFiles(data_), cached) << "a start from the cache changed the cache";
+    EXPECT_EQ(CachedFiles(), cached) << "a start from the cache changed the cache";
 }
 
 TEST_F(GameRunTest, APortWhereNothingListensStillStartsOnTheAuthoredTables) {
     // A socket bound but never listening: connections to its port are
     // refused for as long as the test holds it, and no one else can take it.
-    int sock = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    std::string base = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    SilentPort port(/*listening=*/false);
+    ASSERT_EQ(port.error(), "");
 
-    Outcome run = RunToFirstEvent({"--config-url", base});
-    close(sock);
+    Outcome run = RunToFirstEvent({"--config-url", port.base()});
+    port.Close();
     ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
     EXPECT_EQ(FirstGameEvent(run.log), "GE_Storyline") << run.log;
-    EXPECT_TRUE(CachedFiles(data_).empty()) << "a refused connection left a file in the cache";
+    EXPECT_TRUE(CachedFiles().empty()) << "a refused connection left a file in the cache";
     if (fs::path index = data_ / "sys" / "version.json"; fs::exists(index)) {
         json versions = json::parse(ReadText(index), nullptr, false);
         EXPECT_TRUE(versions.is_object() && versions.value("files", json::array()).empty())

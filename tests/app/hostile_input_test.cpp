@@ -8,29 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <regex>
 
-#include "app/child_process.h"
+#include "app/game_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using app_test::ChildProcess;
-using app_test::DescribeStatus;
-using app_test::ReadText;
+using namespace app_test;
 
-constexpr double kRunTimeout = 60;  // seconds; a sanitised build on a busy machine is slow
-constexpr const char* kFramesToFirstEvent = "60";
-
-bool Exited(std::optional<int> status, int code) {
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
-bool Contains(const std::string& text, const std::string& what) {
-    return text.find(what) != std::string::npos;
-}
+constexpr long kFramesToFirstEvent = 60;  // past the start-up's first game event
 
 // The money of a saved record's text; -1 when it names none.
 long Money(const std::string& record) {
@@ -46,19 +33,9 @@ std::string Nested(int depth) {
 // Deep enough to overflow any stack a recursive JSON writer runs on.
 const std::string kDeep = Nested(80'000);
 
-struct Outcome {
-    std::optional<int> status;
-    std::string log;  // the --log-file
-    std::string err;  // standard error
-};
-
-class HostileInputTest : public ::testing::Test {
+class HostileInputTest : public GameBinaryTest {
 protected:
-    HostileInputTest() {
-        std::string tmpl = (fs::temp_directory_path() / "stickduel-hostile-XXXXXX").string();
-        temp_ = mkdtemp(tmpl.data());
-        data_ = temp_ / "data";
-        log_ = temp_ / "game.log";
+    HostileInputTest() : GameBinaryTest("hostile") {
         // Should a case reach the default data folders, they are the test's.
         ::setenv("XDG_DATA_HOME", (temp_ / "xdg-data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (temp_ / "xdg-cache").c_str(), 1);
@@ -66,51 +43,7 @@ protected:
     ~HostileInputTest() override {
         std::error_code ec;
         fs::permissions(temp_ / "locked", fs::perms::owner_all, ec);
-        fs::remove_all(temp_, ec);
     }
-
-    fs::path Kiv() const { return data_ / "Kiv"; }
-    fs::path Record() const { return Kiv() / "UserInfo.dat"; }
-
-    void Plant(const fs::path& file, const std::string& text) const {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    }
-
-    Outcome Run(const std::vector<std::string>& args) {
-        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
-        Outcome run;
-        run.status = game.Wait(kRunTimeout);
-        run.log = ReadText(log_);
-        run.err = game.Err();
-        return run;
-    }
-
-    // A headless game on this test's data folder, logging to game.log.
-    Outcome Play(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--headless",  "--data-dir", data_.string(),     "--log-file",
-                                      log_.string(), "--frames",   kFramesToFirstEvent};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return Run(args);
-    }
-
-    // Plays until the start-up names its first game event (requests take real
-    // time, headless frames next to none), then ends the game with SIGTERM.
-    Outcome PlayToFirstEvent(const std::vector<std::string>& extra) {
-        std::vector<std::string> args{"--headless", "--data-dir", data_.string(), "--log-file",
-                                      log_.string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
-        app_test::WaitFor([this] { return Contains(ReadText(log_), "Game event: GE_"); }, kRunTimeout);
-        game.Signal(SIGTERM);
-        Outcome run;
-        run.status = game.Wait(kRunTimeout);
-        run.log = ReadText(log_);
-        run.err = game.Err();
-        return run;
-    }
-
-    fs::path temp_, data_, log_;
 };
 
 TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithStatusTwo) {
@@ -184,7 +117,7 @@ TEST_F(HostileInputTest, ASaveFolderThatCannotBeMadeIsAWarningAndTheGamePlaysOnW
         fs::remove_all(data_);
         fs::create_directories(data_);
         c.plant();
-        Outcome run = Play();
+        Outcome run = Play(kFramesToFirstEvent);
         ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
         EXPECT_TRUE(Contains(run.log, "Game event: GE_Storyline")) << "stuck on the loading screen\n"
                                                                    << run.log;
@@ -216,7 +149,7 @@ TEST_F(HostileInputTest, ASaveThatIsNoRecordIsKeptAsideUnreadAndANewPlayerStarts
         fs::remove_all(data_);
         fs::create_directories(Kiv());
         c.plant();
-        Outcome run = Play();
+        Outcome run = Play(kFramesToFirstEvent);
         ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
         EXPECT_TRUE(Contains(run.log, "Save file " + Record().string() + " does not load; kept as"))
             << run.log;
@@ -255,7 +188,7 @@ TEST_F(HostileInputTest, LinksPlantedInTheSaveFolderAreNeverWrittenThrough) {
             std::error_code ec;
             fs::remove(c.link, ec);
             fs::create_symlink(victim, c.link);
-            Outcome run = Play();
+            Outcome run = Play(kFramesToFirstEvent);
             ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
             EXPECT_EQ(ReadText(victim), c.kept) << "the game wrote through the link";
             for (const fs::path& file : {Record(), fs::path(Record().string() + ".bak")}) {
@@ -266,29 +199,6 @@ TEST_F(HostileInputTest, LinksPlantedInTheSaveFolderAreNeverWrittenThrough) {
         }
     }
 }
-
-// The config server of tools/ serving a folder of this test's own.
-class ConfigServer {
-public:
-    ConfigServer(const fs::path& root, const fs::path& temp)
-        : process_(STICKDUEL_CONFIG_SERVER, {"--root", root.string(), "--port", "0"}, temp / "server.out",
-                   temp / "server.err") {
-        static const std::regex address("http://127\\.0\\.0\\.1:([0-9]+)/");
-        app_test::WaitFor(
-            [this] {
-                std::smatch m;
-                std::string out = process_.Out();
-                if (std::regex_search(out, m, address)) base_ = m[0];
-                return !base_.empty() || !process_.running();
-            },
-            10);
-    }
-    const std::string& base() const { return base_; }  // empty when it did not come up
-
-private:
-    ChildProcess process_;
-    std::string base_;
-};
 
 TEST_F(HostileInputTest, JsonNestedTooDeeplyIsRefusedWhereverItComesFrom) {
     // Served: the remote settings and a table, each deep at one member.
@@ -304,7 +214,7 @@ TEST_F(HostileInputTest, JsonNestedTooDeeplyIsRefusedWhereverItComesFrom) {
 
     ConfigServer server(served, temp_);
     ASSERT_FALSE(server.base().empty()) << "the config server did not come up";
-    Outcome run = PlayToFirstEvent(
+    Outcome run = RunToFirstEvent(
         {"--remote-config-url", server.base() + "remote.json", "--config-url", server.base()});
     ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err.substr(0, 4000);
     EXPECT_TRUE(Contains(run.log, "Game event: GE_Storyline")) << run.log;

@@ -6,27 +6,21 @@
 // next one pays).
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/child_process.h"
+#include "app/game_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace app_test;
 using nlohmann::json;
-
-int HourNow() {
-    using namespace std::chrono;
-    return static_cast<int>(duration_cast<hours>(system_clock::now().time_since_epoch()).count());
-}
 
 // The idle money a stat of each type adds at `level`, from the authored
 // table (a header, then: level, exercise, speed, ability).
 int IdleMoneyAtLevel(int level) {
-    std::istringstream table(app_test::ReadText(fs::path(STICKDUEL_TABLES) / "idle_money_config.tsv"));
+    std::istringstream table(ReadText(fs::path(STICKDUEL_TABLES) / "idle_money_config.tsv"));
     std::string line;
     std::getline(table, line);
     while (std::getline(table, line)) {
@@ -37,17 +31,9 @@ int IdleMoneyAtLevel(int level) {
     return -1;
 }
 
-class IdleIncomeTest : public ::testing::Test {
+class IdleIncomeTest : public GameBinaryTest {
 protected:
-    IdleIncomeTest() {
-        std::string tmpl = (fs::temp_directory_path() / "stickduel-idle-XXXXXX").string();
-        temp_ = mkdtemp(tmpl.data());
-    }
-    ~IdleIncomeTest() override { fs::remove_all(temp_); }
-
-    fs::path Record() const { return temp_ / "data" / "Kiv" / "UserInfo.dat"; }
-
-    fs::path temp_;
+    IdleIncomeTest() : GameBinaryTest("idle") {}
 };
 
 TEST_F(IdleIncomeTest, MoneyGrowsByTheOpenTrainingsIdleMoneyEveryCycle) {
@@ -67,31 +53,23 @@ TEST_F(IdleIncomeTest, MoneyGrowsByTheOpenTrainingsIdleMoneyEveryCycle) {
                    {"signOutTime", HourNow()},  // back within the hour: no idle reward screen
                    {"money", startMoney},
                    {"missionInfo", {{"mission", 1}, {"stage", 1}, {"maxStage", 4}, {"confirm", true}}}};
-    fs::create_directories(Record().parent_path());
-    std::ofstream(Record(), std::ios::binary | std::ios::trunc) << record.dump();
+    Plant(Record(), record.dump());
 
     const int perCycle = IdleMoneyAtLevel(2);
     ASSERT_GT(perCycle, 0) << "the idle-income table has no level 2";
     const long frames = 400;  // 40 s of game time
-    app_test::ChildProcess game(
-        STICKDUEL_GAME,
-        {"--headless", "--data-dir", (temp_ / "data").string(), "--frames", std::to_string(frames),
-         "--fixed-dt", "0.1", "--log-file", (temp_ / "run.log").string()},
-        temp_ / "out.txt", temp_ / "err.txt");
-    auto status = game.Wait(60);
-    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-        << app_test::DescribeStatus(status) << "\n"
-        << game.Err();
+    Outcome played = Play(frames, {"--fixed-dt", "0.1"});
+    ASSERT_TRUE(Exited(played.status, 0)) << DescribeStatus(played.status) << "\n" << played.err;
 
-    json saved = json::parse(app_test::ReadText(Record()), nullptr, false);
-    ASSERT_TRUE(saved.is_object()) << app_test::ReadText(Record());
+    json saved = json::parse(ReadText(Record()), nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << ReadText(Record());
     int gained = saved["money"].get<int>() - startMoney;
     EXPECT_EQ(gained % perCycle, 0) << "gained " << gained << ", not whole cycles of " << perCycle;
     // The start-up takes some frames before the game scene runs (its waits
     // count real time, so how many varies); every frame after it counts.
     const long startUpAtMost = 80;
-    EXPECT_LE(gained / perCycle, frames / 11) << app_test::ReadText(temp_ / "run.log");
-    EXPECT_GE(gained / perCycle, (frames - startUpAtMost) / 11) << app_test::ReadText(temp_ / "run.log");
+    EXPECT_LE(gained / perCycle, frames / 11) << played.log;
+    EXPECT_GE(gained / perCycle, (frames - startUpAtMost) / 11) << played.log;
 }
 
 }  // namespace

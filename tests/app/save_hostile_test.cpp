@@ -6,18 +6,15 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
-#include "app/child_process.h"
+#include "app/game_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using app_test::ChildProcess;
-using app_test::DescribeStatus;
-using app_test::ReadText;
+using namespace app_test;
 using nlohmann::json;
 
-constexpr int kFrames = 40;         // past the start-up's first game event
-constexpr double kRunTimeout = 60;  // seconds; a sanitised build on a busy machine is slow
+constexpr int kFrames = 40;  // past the start-up's first game event
 
 // A player well into the game, as this game writes it.
 json Player(int money) {
@@ -28,15 +25,9 @@ json Player(int money) {
         R"(,"missionInfo":{"mission":3,"stage":2,"maxStage":4,"confirm":true,"statusMission":2}})");
 }
 
-class SaveHostileRunTest : public ::testing::Test {
+class SaveHostileRunTest : public GameBinaryTest {
 protected:
-    SaveHostileRunTest() {
-        std::string tmpl = (fs::temp_directory_path() / "stickduel-hostile-XXXXXX").string();
-        temp_ = mkdtemp(tmpl.data());
-    }
-    ~SaveHostileRunTest() override { fs::remove_all(temp_); }
-
-    fs::path temp_;
+    SaveHostileRunTest() : GameBinaryTest("hostile") {}
 };
 
 TEST_F(SaveHostileRunTest, APlantedSaveNeverWipesThePlayer) {
@@ -65,21 +56,14 @@ TEST_F(SaveHostileRunTest, APlantedSaveNeverWipesThePlayer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::path data = temp_ / c.what, kiv = data / "Kiv", log = temp_ / (std::string(c.what) + ".log");
-        fs::create_directories(kiv);
-        std::ofstream(kiv / "UserInfo.dat", std::ios::binary) << c.main;
-        if (c.bak) std::ofstream(kiv / "UserInfo.dat.bak", std::ios::binary) << c.bak->dump();
+        data_ = temp_ / c.what;
+        const fs::path kiv = Kiv();
+        Plant(kiv / "UserInfo.dat", c.main);
+        if (c.bak) Plant(kiv / "UserInfo.dat.bak", c.bak->dump());
 
-        ChildProcess game(STICKDUEL_GAME,
-                          {"--headless", "--data-dir", data.string(), "--log-file", log.string(), "--frames",
-                           std::to_string(kFrames)},
-                          temp_ / "out.txt", temp_ / "err.txt");
-        auto status = game.Wait(kRunTimeout);
-        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-            << DescribeStatus(status) << "\n"
-            << game.Err();
-        std::string text = ReadText(log);
-        EXPECT_NE(text.find(c.warning), std::string::npos) << text;
+        Outcome run = Play(kFrames);
+        ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_NE(run.log.find(c.warning), std::string::npos) << run.log;
 
         // Both files on disk are this player, and the planted file is kept.
         for (const char* name : {"UserInfo.dat", "UserInfo.dat.bak"}) {
