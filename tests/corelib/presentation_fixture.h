@@ -17,13 +17,24 @@ inline std::filesystem::path SourceRoot() {
 
 class PresentationTest : public testing_support::GameTest {
 protected:
-    PresentationTest() {
+    PresentationTest() { Load(SourceRoot() / "content" / "templates", nullptr); }
+    // For a fixture of one part of the game: the context reads the game's
+    // content, `registerMore` registers the part's component types after the
+    // core library's, and the templates of content/templates/`folder` load.
+    PresentationTest(const char* folder, void (*registerMore)()) {
+        ctx_.paths().content = SourceRoot() / "content";
+        Load(ctx_.paths().content / "templates" / folder, registerMore);
+    }
+    engine::Templates& templates() { return engine::Templates::Current(); }
+
+private:
+    void Load(const std::filesystem::path& folder, void (*registerMore)()) {
         corelib::RegisterComponents();
-        auto errors = engine::Templates::Current().LoadFolder(SourceRoot() / "content" / "templates");
+        if (registerMore) registerMore();
+        auto errors = engine::Templates::Current().LoadFolder(folder);
         for (auto& e : errors) ADD_FAILURE() << e.what();
         log_.Clear();
     }
-    engine::Templates& templates() { return engine::Templates::Current(); }
 };
 
 }  // namespace presentation_test

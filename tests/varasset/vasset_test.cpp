@@ -142,6 +142,20 @@ struct JsonCase {
     int events;
 };
 
+// Feeds every case to `asset`, set to 99 before each, with `changed` as its
+// change event.
+template <class Asset, std::size_t N>
+void ExpectFromJson(Asset& asset, VEvent& changed, const JsonCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        asset._value = 99;
+        EventWatch own(changed);
+        EXPECT_EQ(asset.FromJson(c.text), c.ok);
+        EXPECT_EQ(asset.Value(), static_cast<decltype(asset._value)>(c.stored));
+        EXPECT_EQ(own.count, c.events);
+    }
+}
+
 TEST_F(VAssetTest, IntFromJsonStoresDirectlyAndAnnouncesOnlyOnSuccess) {
     const JsonCase cases[] = {
         {"12", true, 12, 1},
@@ -158,14 +172,7 @@ TEST_F(VAssetTest, IntFromJsonStoresDirectlyAndAnnouncesOnlyOnSuccess) {
         {"++1", false, 0, 0},
         {"1 2", false, 0, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        money._value = 99;
-        EventWatch own(moneyChanged);
-        EXPECT_EQ(money.FromJson(c.text), c.ok);
-        EXPECT_EQ(money.Value(), static_cast<int>(c.stored));
-        EXPECT_EQ(own.count, c.events);
-    }
+    ExpectFromJson(money, moneyChanged, cases);
 }
 
 TEST_F(VAssetTest, FloatFromJsonAcceptsPlainDecimalsOnly) {
@@ -178,14 +185,7 @@ TEST_F(VAssetTest, FloatFromJsonAcceptsPlainDecimalsOnly) {
         {"nan", false, 0, 0},      {"1e39", false, 0, 0},        {"1,5", false, 0, 0}, {"", false, 0, 0},
         {"0x1p3", false, 0, 0},    {"1e", false, 0, 0},          {".", false, 0, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        rate._value = 99;
-        EventWatch own(changed);
-        EXPECT_EQ(rate.FromJson(c.text), c.ok);
-        EXPECT_EQ(rate.Value(), static_cast<float>(c.stored));
-        EXPECT_EQ(own.count, c.events);
-    }
+    ExpectFromJson(rate, changed, cases);
 }
 
 TEST_F(VAssetTest, BoolFromJsonAlwaysSucceedsAndAlwaysAnnounces) {

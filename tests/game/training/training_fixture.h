@@ -1,34 +1,17 @@
 // A fresh context with the core library's and the trainings' component types
 // registered and the game's real stickman models and animator loaded.
 #pragma once
-#include <cstdlib>
-#include <filesystem>
-
-#include "corelib/components.h"
-#include "engine/content/templates.h"
-#include "engine/core/context.h"
+#include "corelib/presentation_fixture.h"
 #include "game/training/character_state_anim_controller.h"
 #include "game/training/components.h"
-#include "support/game_test.h"
 
 namespace training_test {
 
-inline std::filesystem::path SourceRoot() {
-    const char* source = std::getenv("STICKDUEL_SOURCE");
-    return source ? source : ".";
-}
+using presentation_test::SourceRoot;
 
-class TrainingTest : public testing_support::GameTest {
+class TrainingTest : public presentation_test::PresentationTest {
 protected:
-    TrainingTest() {
-        ctx_.paths().content = SourceRoot() / "content";
-        corelib::RegisterComponents();
-        game::RegisterTrainingComponents();
-        auto errors =
-            engine::Templates::Current().LoadFolder(ctx_.paths().content / "templates" / "characters");
-        for (auto& e : errors) ADD_FAILURE() << e.what();
-        log_.Clear();
-    }
+    TrainingTest() : PresentationTest("characters", game::RegisterTrainingComponents) {}
 
     // A character loaded with the model `model`, standing in `state`.
     game::CharacterStateAnimController& Character(const char* model = "stickman",

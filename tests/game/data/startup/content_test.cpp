@@ -17,17 +17,30 @@
 
 namespace {
 
-class ShippedContentTest : public testing_support::GameTest {};
+class ShippedContentTest : public testing_support::GameTest {
+protected:
+    // Loads `content` as the game does, saving into `data`.
+    bool Load(const std::filesystem::path& content, const std::filesystem::path& data) {
+        ctx_.paths().content = content;
+        ctx_.paths().persistentData = data;
+        game::RegisterGameContent();
+        return game::LoadGameContent(content);
+    }
+
+    // Loads the content of the source tree into content_.
+    void LoadShipped() {
+        const char* source = std::getenv("STICKDUEL_SOURCE");
+        ASSERT_NE(source, nullptr);
+        content_ = std::filesystem::path(source) / "content";
+        ASSERT_TRUE(Load(content_, TempFolder()));
+    }
+
+    std::filesystem::path content_;
+};
 
 TEST_F(ShippedContentTest, AssetsTablesAndBothScenesLoadWithoutErrors) {
-    const char* source = std::getenv("STICKDUEL_SOURCE");
-    ASSERT_NE(source, nullptr);
-    auto content = std::filesystem::path(source) / "content";
-    ctx_.paths().content = content;
-    ctx_.paths().persistentData = TempFolder();
-    game::RegisterGameContent();
-    ASSERT_TRUE(game::LoadGameContent(content));
-    engine::InstallSceneBuilder(world(), content / "scenes");
+    ASSERT_NO_FATAL_FAILURE(LoadShipped());
+    engine::InstallSceneBuilder(world(), content_ / "scenes");
     for (int index : {0, 1}) {
         SCOPED_TRACE(index);
         world().LoadScene(index);
@@ -51,10 +64,7 @@ protected:
                               std::filesystem::copy_options::recursive);
         auto graph = content / "ui" / "navigation.json";
         std::ofstream(graph, std::ios::trunc) << graphText;
-        ctx_.paths().content = content;
-        ctx_.paths().persistentData = TempFolder() / "data";
-        game::RegisterGameContent();
-        EXPECT_FALSE(game::LoadGameContent(content));
+        EXPECT_FALSE(Load(content, TempFolder() / "data"));
         EXPECT_EQ(log_.Texts(engine::LogLevel::Error), std::vector<std::string>{graph.string() + error});
     }
 };
@@ -73,16 +83,10 @@ TEST_F(GraphContentTest, AGraphShowingAnUnknownScreenStopsTheLoadWithOneError) {
 // mixer switches with the player's sound setting applied, and the idle
 // income writing the registry's fill asset.
 TEST_F(ShippedContentTest, TheGameSceneHasSoundAndIdleIncome) {
-    const char* source = std::getenv("STICKDUEL_SOURCE");
-    ASSERT_NE(source, nullptr);
-    auto content = std::filesystem::path(source) / "content";
-    ctx_.paths().content = content;
-    ctx_.paths().persistentData = TempFolder();
-    game::RegisterGameContent();
-    ASSERT_TRUE(game::LoadGameContent(content));
+    ASSERT_NO_FATAL_FAILURE(LoadShipped());
     // The player record's setting, as the start-up registers it: sound off.
     corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetSoundSetting, [] { return false; });
-    engine::InstallSceneBuilder(world(), content / "scenes");
+    engine::InstallSceneBuilder(world(), content_ / "scenes");
     world().LoadScene(1);
     frame();  // builds the scene at the frame's end
     frame();  // its first frame
