@@ -105,22 +105,22 @@ void World::Frame() {
         c->started_ = true;
         Guarded("Start", *c, [c] { c->Start(); });
     }
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
-        Guarded("Update", *c, [c] { c->Update(); });
-    }
+    // One step of every started component still alive and enabled; one
+    // added during the pass waits for the next frame.
+    auto pass = [this](const char* what, void (Component::*step)()) {
+        size_t n = components_.size();
+        for (size_t i = 0; i < n && i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (!c || !c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
+            Guarded(what, *c, [c, step] { (c->*step)(); });
+        }
+    };
+    pass("Update", &Component::Update);
     ResumeWaiting(false);
     RunSystems(Phase::Tweens);
     RunSystems(Phase::Animators);
     RunSystems(Phase::Physics);
-    n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
-        Guarded("LateUpdate", *c, [c] { c->LateUpdate(); });
-    }
+    pass("LateUpdate", &Component::LateUpdate);
     ResumeWaiting(true);
     RunSystems(Phase::EndFrame);
     RunSystems(Phase::Render);

@@ -44,6 +44,18 @@ SDL_Texture* Native(const Texture* t) {
     return t ? static_cast<const SdlTexture*>(t)->sdl() : nullptr;
 }
 
+// A blending texture of `renderer` made from `surface`, which it frees; none
+// when the renderer refuses it.
+std::shared_ptr<Texture> TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface,
+                                     const std::shared_ptr<bool>& rendererAlive) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    glm::ivec2 size{surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_shared<SdlTexture>(t, size, rendererAlive);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlOptions& options) {
@@ -170,12 +182,7 @@ std::shared_ptr<Texture> SdlRenderer::LoadTexture(const std::filesystem::path& f
         LogWarning("Picture could not be loaded: " + file.string() + " (" + IMG_GetError() + ")");
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    glm::ivec2 size{s->w, s->h};
-    SDL_FreeSurface(s);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return std::make_shared<SdlTexture>(t, size, alive_);
+    return TextureFrom(renderer_, s, alive_);
 }
 
 TTF_Font* SdlRenderer::Font(int size, bool bold) {
@@ -201,12 +208,7 @@ std::shared_ptr<Texture> SdlRenderer::RenderText(std::string_view utf8, const Te
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(std::max(0, style.wrapWidth)));
     if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    glm::ivec2 size{s->w, s->h};
-    SDL_FreeSurface(s);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return std::make_shared<SdlTexture>(t, size, alive_);
+    return TextureFrom(renderer_, s, alive_);
 }
 
 glm::ivec2 SdlRenderer::MeasureText(std::string_view utf8, const TextStyle& style) {
