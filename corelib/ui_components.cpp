@@ -90,19 +90,6 @@ void RegisterWorldComponents(engine::ComponentRegistry& registry) {
             .Custom("backgroundColor", FieldKind::Color,
                     [](Camera& c, FieldValue& v) { c.backgroundColor = ColorOf(v); });
     });
-    registry.AddDeclared<ParticleBurst>("ParticleBurst", [](ComponentType<ParticleBurst>& t) {
-        t.Field("count", &ParticleBurst::count)
-            .Field("speed", &ParticleBurst::speed)
-            .Field("lifetime", &ParticleBurst::lifetime)
-            .Custom("color", FieldKind::Color, [](ParticleBurst& p, FieldValue& v) { p.color = ColorOf(v); })
-            .Custom("endColor", FieldKind::Color,
-                    [](ParticleBurst& p, FieldValue& v) { p.endColor = ColorOf(v); })
-            .Field("size", &ParticleBurst::size)
-            .Field("gravity", &ParticleBurst::gravity)
-            .Field("planar", &ParticleBurst::planar)
-            .Field("playOnEnable", &ParticleBurst::playOnEnable)
-            .Field("seed", &ParticleBurst::seed);
-    });
 }
 
 }  // namespace
