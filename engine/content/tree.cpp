@@ -406,7 +406,7 @@ nlohmann::json ReadContentJson(const std::string& file) {
     if (!JsonNestingWithin(*text)) throw ContentError(file, "", "bad JSON: " + std::string(kJsonTooDeep));
     try {
         return json::parse(*text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax fault, or a number past a double's range
         throw ContentError(file, "", std::string("bad JSON: ") + e.what());
     }
 }

@@ -50,6 +50,7 @@ TEST_F(SceneFileTest, BrokenSceneFilesAreOneLoggedErrorNamingTheFile) {
     const Case cases[] = {
         {nullptr, ": cannot read the file"},
         {R"({"objects": [}")", ": bad JSON: "},
+        {R"({"objects": [], "far": 88e8888})", ": bad JSON: "},  // past a double's range
         {R"({"objects": {}})", ": /objects: a scene needs an array of objects"},
         {R"({"objects": [], "extra": 1})", ": /extra: unknown key 'extra' of a scene"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
