@@ -13,6 +13,8 @@
 // - "<training>/drawn": the whole frame drawn offscreen; "/render" the draw
 //   step alone on a still world. Their "bare_ratio" is their time over the
 //   bare program's.
+// STICKDUEL_BENCH_SHOT=/tmp/shot writes the captured frames to
+// /tmp/shot-run.png and /tmp/shot-shoot.png, to see what was measured.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
