@@ -214,16 +214,18 @@ def shot(side, length, shoot_at, easy=False):
     lower = "armLower" + s
     tilt = -4 if s == "R" else 4
     if easy:
+        # The arm snaps up and fires at once (the target reacts 0.05 s after
+        # the shot is decided), then stays up a moment and comes down.
         rest = stance()
         keys = [
             (0.0, stance()),
-            (0.18, stance(**{up: (-88, 0, tilt), lower: (-3, 0, 0)}, spine=(2, 0, 0))),
             (shoot_at, stance(**{up: (-90, 0, tilt), lower: (0, 0, 0)}, spine=(2, 0, 0))),
             (shoot_at + 0.06, stance(**{up: (-112, 0, tilt), lower: (-18, 0, 0)}, spine=(-3, 0, 0))),
             (shoot_at + 0.2, stance(**{up: (-90, 0, tilt), lower: (-3, 0, 0)}, spine=(2, 0, 0))),
+            (shoot_at + 0.4, stance(**{up: (-88, 0, tilt), lower: (-3, 0, 0)}, spine=(2, 0, 0))),
             (length, rest),
         ]
-        rig = [(0.0, 0.0), (0.16, 1.0), (shoot_at + 0.25, 1.0), (length, 0.0)]
+        rig = [(0.0, 0.0), (shoot_at, 1.0), (shoot_at + 0.4, 1.0), (length, 0.0)]
     else:
         other = "armUpper" + ("L" if s == "R" else "R")
         keys = [
@@ -315,8 +317,8 @@ def states():
     keys, rig = shot("left", 0.35, 0.06)
     state("stickman_shoot_left", keys, 0.35, events=[(0.06, "shoot"), (0.35, "endShoot")], to="stickman_idle",
           rig=rig)
-    keys, rig = shot("right", 0.7, 0.24, easy=True)
-    state("stickman_shoot_easy", keys, 0.7, events=[(0.24, "shoot"), (0.7, "endShoot")], to="stickman_idle",
+    keys, rig = shot("right", 0.7, 0.05, easy=True)
+    state("stickman_shoot_easy", keys, 0.7, events=[(0.05, "shoot"), (0.7, "endShoot")], to="stickman_idle",
           rig=rig)
 
     state("stickman_hit", [

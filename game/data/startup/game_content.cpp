@@ -12,12 +12,13 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/ui/navigation.h"
+#include "game/battle/components.h"
+#include "game/battle/controller_components.h"
 #include "game/data/data_assets.h"
 #include "game/data/startup/components.h"
 #include "game/data/table_files.h"
 #include "game/progress/components.h"
 #include "game/progress/progress_assets.h"
-#include "game/battle/components.h"
 #include "game/screens/components.h"
 #include "game/screens/game_events.h"
 #include "game/training/components.h"
@@ -40,6 +41,7 @@ void RegisterGameContent() {
     RegisterBattleComponents();
     RegisterBattleAssetTypes();
     RegisterShootTrainingComponents();
+    RegisterGameControllerComponents();
 }
 
 namespace {

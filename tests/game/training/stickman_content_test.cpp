@@ -119,6 +119,9 @@ TEST_F(StickmanContentTest, TheAnimatorHasTheStatesParametersAndEventsInTheirOrd
         const auto& s = *StateOf(*c, shot);
         EXPECT_EQ(EventNames(s), (std::vector<std::string>{"shoot", "endShoot"})) << shot;
         EXPECT_FLOAT_EQ(s.events.back().time, s.length) << shot << ": endShoot at the end";
+        // The target reacts 0.05 s after the shot is decided: a later "shoot"
+        // would break it before the gun fires.
+        EXPECT_LE(s.events.front().time, 0.06f) << shot << ": the gun fires with the target's reaction";
     }
 }
 

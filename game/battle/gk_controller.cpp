@@ -1,0 +1,38 @@
+#include "game/battle/gk_controller.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/game_events.h"
+#include "game/progress/farm_money.h"
+#include "game/screens/game_events.h"
+#include "game/training/training_manager.h"
+
+namespace game {
+
+void GK_Controller::Start() {
+    // The screens, the two upgrade panels and the tutorial start here first,
+    // and the duel's controller is found, as each of them joins the scene;
+    // the fade screen then becomes the training manager's fade callback, and
+    // the story line decides whether a training shows at once.
+    if (MiniTrainingManager* trainings = miniTrainingManager.get())
+        trainings->SetUp(true);
+    else
+        engine::LogError("GK_Controller: the game scene has no training manager");
+    StopRoutine(_emitEventGarrikLoaded);
+    _emitEventGarrikLoaded = StartRoutine(EmitEventGarrikLoaded());
+}
+
+engine::Routine GK_Controller::EmitEventGarrikLoaded() {
+    co_await engine::NextFrame();
+    if (FarmMoney* income = farmMoney.get())
+        income->StartAdd();
+    else
+        engine::LogError("GK_Controller: the game scene has no idle income");
+    engine::GameEvents::Current().Send(GE::SceneGarrikLoaded);
+}
+
+void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
+    t.Field("miniTrainingManager", &GK_Controller::miniTrainingManager)
+        .Field("farmMoney", &GK_Controller::farmMoney);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+// The main game controller: the one component of the game scene that starts
+// everything else in it, so the scene comes up in one known order whatever
+// order its objects wake in. On its first frame it sets the training manager
+// up and shows the selected training; one frame later, when every other
+// component has had its first frame, it starts idle income on a fresh cycle
+// and announces the scene ready ("GE_SceneGarrikLoaded").
+#pragma once
+#include "engine/content/registry.h"
+#include "engine/core/scene.h"
+
+namespace game {
+
+class FarmMoney;
+class MiniTrainingManager;
+
+class GK_Controller : public engine::Component {
+public:
+    engine::WeakRef<MiniTrainingManager> miniTrainingManager;
+    engine::WeakRef<FarmMoney> farmMoney;
+    engine::RoutineHandle _emitEventGarrikLoaded;
+
+    void Start() override;
+    static void Declare(engine::ComponentType<GK_Controller>& t);
+
+private:
+    engine::Routine EmitEventGarrikLoaded();
+};
+
+}  // namespace game
