@@ -1,0 +1,113 @@
+// The shipped game scene as the main game controller starts it, on a
+// hand-driven clock: the selected training shows, the scene says it is ready
+// one frame after the controller's first frame, keys 1 and 2 switch the
+// trainings, and idle income pays faster while the player taps the screen.
+// Payouts are counted through the money command the idle income calls.
+#include <algorithm>
+
+#include "corelib/api_system.h"
+#include "engine/content/scenes.h"
+#include "engine/render/camera.h"
+#include "engine/render/input.h"
+#include "game/battle/content_fixture.h"
+#include "game/progress/farm_money.h"
+#include "game/training/run_controller.h"
+#include "game/training/training_controller.h"
+#include "game/training/training_manager.h"
+#include "game/training/ts_controller.h"
+
+namespace {
+
+constexpr int kIdleMoney = 7;
+
+class GameSceneTest : public testing_support::ContentTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loaded_);
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetIdleMoney, [] { return kIdleMoney; });
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_ChangeUserMoney, [this](int amount) {
+            paid += amount;
+            return true;
+        });
+        engine::InstallSceneBuilder(world(), ctx_.paths().content / "scenes");
+        world().LoadScene(1);
+        frame();  // builds the scene at the frame's end
+        engine::SceneObject* center = world().Find("TrainingCenter");
+        ASSERT_NE(center, nullptr);
+        manager = center->GetComponent<game::MiniTrainingManager>();
+        ASSERT_NE(manager, nullptr);
+        income = world().Find("FarmMoney")->GetComponent<game::FarmMoney>();
+        ASSERT_NE(income, nullptr);
+    }
+
+    int SceneReadyCount() const {
+        auto lines = log_.Texts(engine::LogLevel::Info);
+        return static_cast<int>(std::count(lines.begin(), lines.end(), "Game event: GE_SceneGarrikLoaded"));
+    }
+    std::string Current() const {
+        game::ITrainingController* t = manager->current();
+        return t ? t->id() : "";
+    }
+    // Payouts over `seconds`, tapping the screen centre every `tapEvery`
+    // frames (0: no taps).
+    int PayoutsOver(double seconds, int tapEvery) {
+        int before = paid;
+        int n = static_cast<int>(seconds * 60);
+        for (int i = 0; i < n; ++i) {
+            if (tapEvery && i % tapEvery == 0) engine::Input::Current().InjectClick({270, 480});
+            frame();
+        }
+        return (paid - before) / kIdleMoney;
+    }
+
+    game::MiniTrainingManager* manager = nullptr;
+    game::FarmMoney* income = nullptr;
+    int paid = 0;
+};
+
+TEST_F(GameSceneTest, TheSelectedTrainingShowsAndTheSceneIsReadyAFrameAfterTheControllersFirst) {
+    frame();  // every component's first frame: the controller sets the trainings up
+    EXPECT_EQ(SceneReadyCount(), 0);
+    frame();
+    EXPECT_EQ(SceneReadyCount(), 1);
+    EXPECT_EQ(Current(), "") << "the switch waits for the fade";
+    tick(0.8);
+    EXPECT_EQ(Current(), "run");
+    auto* run = world().Find("TrainingRun")->GetComponent<game::TJ_Controller>();
+    auto* shoot = world().Find("TrainingShoot")->GetComponent<game::TS_Controller>();
+    ASSERT_TRUE(run->m_camera);
+    EXPECT_TRUE(run->m_camera->enabled());
+    EXPECT_FALSE(shoot->m_camera) << "the range is loaded when it is first shown";
+
+    struct Step {
+        const char* key;
+        const char* training;
+    };
+    for (const Step& s : {Step{"2", "shoot"}, Step{"1", "run"}, Step{"2", "shoot"}}) {
+        SCOPED_TRACE(s.key);
+        engine::Input::Current().InjectKey(s.key);
+        tick(0.8);
+        EXPECT_EQ(Current(), s.training);
+        ASSERT_TRUE(shoot->m_camera);
+        EXPECT_EQ(run->m_camera->enabled(), Current() == "run");
+        EXPECT_EQ(shoot->m_camera->enabled(), Current() == "shoot");
+    }
+    EXPECT_EQ(SceneReadyCount(), 1);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0) << log_.Texts(engine::LogLevel::Error).front();
+}
+
+TEST_F(GameSceneTest, IdleIncomePaysFasterWhileThePlayerTaps) {
+    tick(1);  // the run training shows
+    ASSERT_EQ(Current(), "run");
+    // A cycle lasts 1 s without taps; taps 0.2 s apart (a tap rate of 0.8)
+    // bring it down toward 0.72 s once the smoothed rate has caught up.
+    int idle = PayoutsOver(10, 0);
+    EXPECT_GE(idle, 9);
+    EXPECT_LE(idle, 10);
+    int tapping = PayoutsOver(10, 12);
+    EXPECT_GE(tapping, idle + 2) << "idle " << idle << ", tapping " << tapping;
+    EXPECT_LT(income->GetCurrentTargetCooldown(), 0.75f);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace
