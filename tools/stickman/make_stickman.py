@@ -317,8 +317,8 @@ def states():
     keys, rig = shot("left", 0.35, 0.06)
     state("stickman_shoot_left", keys, 0.35, events=[(0.06, "shoot"), (0.35, "endShoot")], to="stickman_idle",
           rig=rig)
-    keys, rig = shot("right", 0.7, 0.05, easy=True)
-    state("stickman_shoot_easy", keys, 0.7, events=[(0.05, "shoot"), (0.7, "endShoot")], to="stickman_idle",
+    keys, rig = shot("right", 0.7, 0.06, easy=True)
+    state("stickman_shoot_easy", keys, 0.7, events=[(0.06, "shoot"), (0.7, "endShoot")], to="stickman_idle",
           rig=rig)
 
     state("stickman_hit", [
