@@ -143,6 +143,12 @@ float TS_Controller::TapRate() const {
     return varasset::ValueOf(userSpeedTap);
 }
 
+float TS_Controller::Beat() const {
+    // A beat of nothing would fire every shot within one frame, for ever:
+    // the shortest beat is a frame's worth of clock, one shot a frame.
+    return std::max(varasset::ValueOf(waitTimeShoot), 1e-3f);
+}
+
 void TS_Controller::AdvanceClock() {
     float dt = engine::GameTime().deltaTime;
     float k = std::clamp(dt * speedLerp, 0.0f, 1.0f);
@@ -199,7 +205,7 @@ void TS_Controller::RefreshHitShoot() {
 
 engine::Routine TS_Controller::UpdateGame() {
     while (!hero || !hero->IsLoaded()) co_await engine::NextFrame();
-    float beat = varasset::ValueOf(waitTimeShoot);
+    float beat = Beat();
     while (true) {
         while (!m_status) co_await engine::NextFrame();
         float half = 0.85f * beat;
@@ -215,7 +221,7 @@ engine::Routine TS_Controller::UpdateGame() {
         }
         // First shot: the right hand (or the slow shot when not tapping).
         m_timeCheckFire = 0;
-        beat = varasset::ValueOf(waitTimeShoot);
+        beat = Beat();
         float rate = TapRate();
         if (CharacterStateAnimController* anim = animController.get()) anim->EnableWeightHandIK(true);
         if (GunMan* shooter = hero.get()) shooter->SetStatus(true);
@@ -235,7 +241,7 @@ engine::Routine TS_Controller::UpdateGame() {
         // follows at once, the clock being past the beat already.
         if (TapRate() <= 0) continue;
         m_timeCheckFire = 0;
-        beat = varasset::ValueOf(waitTimeShoot);
+        beat = Beat();
         if (CharacterStateAnimController* anim = animController.get()) anim->EnableWeightHandIK(false);
         if (GunMan* shooter = hero.get()) shooter->SetStatus(false);
         HandleHeroShootAction("stickman_shoot_left");

@@ -105,6 +105,7 @@ private:
     friend class TS_Update;
     TS_Update& Driver();
     float TapRate() const;
+    float Beat() const;
     void AdvanceClock();
     engine::Routine UpdateGame();
     void PlaceAim(engine::SceneObject* at);

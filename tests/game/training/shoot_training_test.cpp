@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,100 @@ TEST_F(ShootTest, TheCrosshairComesAtEightyFivePercentOfTheBeat) {
     }
 }
 
+// One shot decision as the fire clock shows it: the clock starts again at
+// every shot.
+struct Decision {
+    int frame;
+    std::string state;
+    game::ShootStatus hand;
+};
+
+// The player's tap rate held at `rate`, the smoothed rate already there:
+// the beat is the clock's time over 1 + 10 x rate, eleven times shorter at 1.
+TEST_F(ShootTest, TheBeatRunsUpToElevenTimesFasterWithTheTapRate) {
+    Play(2.0f, 9);
+    frames(2);
+    struct Case {
+        float rate;
+        float interval;
+    };
+    for (Case c : {Case{0, 2.0f}, Case{0.5f, 2.0f / 6}, Case{1, 2.0f / 11}}) {
+        SCOPED_TRACE(c.rate);
+        training->userSpeedTap->Value(c.rate);
+        training->m_curSpeed = c.rate;
+        std::vector<int> at;
+        float clock = training->m_timeCheckFire;
+        for (int f = 0; f < 60 * 10 && at.size() < 4; ++f) {
+            frame();
+            if (training->m_timeCheckFire < clock) at.push_back(f);
+            clock = training->m_timeCheckFire;
+        }
+        ASSERT_EQ(at.size(), 4u);
+        for (size_t i = 2; i < at.size(); ++i)  // the first gap may start mid-beat
+            EXPECT_NEAR((at[i] - at[i - 1]) / 60.0f, c.interval, 1.0f / 60 + 1e-4f) << "gap " << i;
+    }
+}
+
+// The taps stop after the right-hand shot, before its half-beat is over:
+// there is no left-hand shot; the easy right-hand one comes the frame the
+// clock reaches the beat, as the left one would have.
+TEST_F(ShootTest, TheRateFallingInTheSecondHalfBeatTurnsTheLeftShotIntoAnEasyRightOne) {
+    Play(2.0f, 9);
+    frames(2);
+    training->userSpeedTap->Value(1);
+    training->m_curSpeed = 1;
+    std::vector<Decision> decided;
+    int reachedBeat = -1;
+    float clock = training->m_timeCheckFire;
+    for (int f = 0; f < 60 * 10 && decided.size() < 3; ++f) {
+        frame();
+        float now = training->m_timeCheckFire;
+        if (now < clock) decided.push_back({f, training->animController->state, hero->_status});
+        if (now >= 2.0f && reachedBeat < 0) reachedBeat = f;
+        clock = now;
+        // Two frames into the half-beat after the first right-hand shot.
+        if (decided.size() == 1 && decided[0].state == "stickman_shoot_right" && f == decided[0].frame + 2) {
+            ASSERT_LT(now, 0.85f * 2.0f);
+            training->userSpeedTap->Value(0);
+            reachedBeat = -1;
+        }
+    }
+    ASSERT_GE(decided.size(), 2u);
+    ASSERT_EQ(decided[0].state, "stickman_shoot_right");
+    EXPECT_EQ(decided[1].state, "stickman_shoot_easy");
+    EXPECT_EQ(decided[1].hand, game::ShootStatus::Right);
+    EXPECT_EQ(decided[1].frame, reachedBeat + 1) << "at once, not another half-beat later";
+    if (decided.size() > 2) EXPECT_EQ(decided[2].state, "stickman_shoot_easy");
+}
+
+// A centre hit breaks the target; at the end of its break a fresh one from
+// the pool takes the slot and the broken one goes back, so the range never
+// holds more targets than its slots and the few waiting in the pool.
+TEST_F(ShootTest, ABrokenTargetIsReplacedFromThePoolAndGoesBackToIt) {
+    Play(1.0f, 40);
+    game::TargetShoot* first = targets->lstTarget[0].get();
+    std::set<game::TargetShoot*> seen;
+    for (auto& t : targets->lstTarget) seen.insert(t.get());
+    RunShots(1);
+    EXPECT_EQ(first->stage, TargetStage::Breaking);
+    EXPECT_EQ(targets->lstTarget[0].get(), first) << "it breaks in its slot first";
+    tick(1.2);
+    game::TargetShoot* fresh = targets->lstTarget[0].get();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(fresh->stage, TargetStage::Idle);
+    EXPECT_TRUE(fresh->gameObject().activeInHierarchy());
+    EXPECT_FALSE(first->gameObject().activeSelf()) << "back in its pool";
+    for (int f = 0; f < 60 * 30 && shots.size() < 12; ++f) {
+        frame();
+        for (auto& t : targets->lstTarget) seen.insert(t.get());
+    }
+    ASSERT_EQ(shots.size(), 12u);
+    for (auto& s : shots) EXPECT_TRUE(s.hit);
+    EXPECT_LE(seen.size(), 2 * targets->lstTrans.size()) << "a dozen breaks, the pool reused";
+    EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 0);
+}
+
 // Buying ability raises the free hits left by the difference of the
 // budgets, counted from 0 when the count had gone below it.
 TEST_F(ShootTest, BuyingAbilityAddsTheDifferenceOfTheBudgets) {
@@ -183,7 +278,8 @@ TEST_F(ShootTest, BuyingAbilityAddsTheDifferenceOfTheBudgets) {
 }
 
 // A target id that does not exist, or a world without slots, leaves things
-// as they were; a shooter without an animation driver says so.
+// as they were; a beat of zero still lets the frames end; a shooter without
+// an animation driver says so.
 TEST_F(ShootTest, BadInputLeavesTheSlotsAsTheyWere) {
     Play(1.2f, 1);
     game::TargetShoot* before = targets->lstTarget[1].get();
@@ -193,6 +289,17 @@ TEST_F(ShootTest, BadInputLeavesTheSlotsAsTheyWere) {
     targets->lstTargetId.clear();
     targets->LoadTarget(1);
     EXPECT_EQ(targets->lstTarget[1].get(), before);
+
+    // A beat of nothing: one shot a frame at most, never a frame that does not end.
+    Asset<varasset::FloatAsset>("Game.WaitTimeShoot").Value(0);
+    int decided = 0;
+    for (int f = 0; f < 120; ++f) {
+        float clock = training->m_timeCheckFire;
+        frame();
+        if (training->m_timeCheckFire <= clock) ++decided;  // set back, or back to one frame's worth
+    }
+    EXPECT_GT(decided, 20);
+    EXPECT_LE(decided, 120);
 
     auto& bare = world().CreateObject("Bare").AddComponent<game::TargetShootManger>();
     bare.Init(nullptr);
