@@ -56,6 +56,12 @@ void TJ_Controller::Start() {
     AddModuleUpdateCore();
 }
 
+void TJ_Controller::OnDestroy() {
+    // The speed blend's target is the speed lines' object, which may live on
+    // after the training: its steps reach back into this controller.
+    speedTween_.Kill();
+}
+
 void TJ_Controller::AddModuleUpdateCore() {
     if (TJ_Update* driver = updateCore.get(); driver && driver->statusCreate == 1) return;
     TJ_Update* driver = gameObject().GetComponentInChildren<TJ_Update>(true);

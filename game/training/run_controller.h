@@ -141,6 +141,7 @@ public:
     void DetachDriver();
 
     void Start() override;
+    void OnDestroy() override;
 
     static void Declare(engine::ComponentType<TJ_Controller>& t);
 

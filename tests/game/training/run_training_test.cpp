@@ -14,6 +14,7 @@
 #include "corelib/prefab_module.h"
 #include "engine/content/templates.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/tween.h"
 #include "game/data/table_files.h"
 #include "game/training/anim_events.h"
 #include "game/training/character_jump_offset.h"
@@ -237,6 +238,29 @@ TEST_F(RunTest, TappingBlendsTheFactorTowardFourEveryFrameAndStoppingTurnsItBack
     tick(2);
     EXPECT_FLOAT_EQ(c._factorSpeed, 4) << "the blend ends exactly on its target";
     EXPECT_TRUE(wind.isPlaying());
+}
+
+// The speed blend outlives neither the training nor its speed lines, wherever
+// the lines are kept.
+TEST_F(RunTest, RemovingTheTrainingMidBlendLeavesNoBlendRunning) {
+    for (bool linesOutside : {false, true}) {
+        SCOPED_TRACE(linesOutside ? "speed lines kept elsewhere" : "speed lines in the training");
+        TJ_Controller& c = Build();
+        engine::SceneObject& root = c.gameObject();
+        if (linesOutside) c.effectWind = &world().CreateObject("Lines").AddComponent<SpeedLines>();
+        c.obstacleLoop->distanceObstacle_Min = 500;
+        c.obstacleLoop->distanceObstacle_Max = 600;
+        c.StandardAlone();
+        frame();
+        tapRate.Value(1);
+        frames(3);
+        ASSERT_GT(c._factorSpeed, 1);
+        c.animController->animationEvent->Trigger("resetSpeed");
+        world().Destroy(root);
+        frames(3);
+        EXPECT_EQ(engine::Tween::ActiveCount(), 0);
+        tapRate.Value(0);
+    }
 }
 
 TEST_F(RunTest, StopRunHoldsHimUntilResetSpeedBringsTheBaseSpeedBackOverAFewTenths) {
