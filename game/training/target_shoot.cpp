@@ -1,9 +1,12 @@
 #include "game/training/target_shoot.h"
 
+#include <fmt/format.h>
+
 #include <glm/geometric.hpp>
 
 #include "corelib/easy_pool.h"
 #include "corelib/prefab_module.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/render/particles.h"
@@ -123,12 +126,16 @@ void TargetShootManger::Init(corelib::PrefabModule* world) {
 
 void TargetShootManger::ResetListTargetId() {
     lstTargetId.clear();
-    if (!GlobalVA::isInited()) return;
-    ListExerciseUpgradeInfoAsset* table = GlobalVA::exerciseUpgradeShoot();
-    UserInfo* user = GlobalVA::userInfo();
-    if (!table || !user) return;
-    UserStat* exercise = user->GetTrainingStat("exercise", "shoot");
-    if (auto ids = table->GetObstacleId(exercise ? exercise->level : 0)) lstTargetId = std::move(*ids);
+    ListExerciseUpgradeInfoAsset* table = GlobalVA::isInited() ? GlobalVA::exerciseUpgradeShoot() : nullptr;
+    UserInfo* user = GlobalVA::isInited() ? GlobalVA::userInfo() : nullptr;
+    UserStat* exercise = user ? user->GetTrainingStat("exercise", "shoot") : nullptr;
+    int level = exercise ? exercise->level : 0;
+    if (table)
+        if (auto ids = table->GetObstacleId(level)) lstTargetId = std::move(*ids);
+    // Every level must put targets up; without ids the targets standing stay
+    // and the range goes on shooting at them.
+    if (lstTargetId.empty())
+        engine::LogWarning(fmt::format("No target for exercise level {0} of the shoot training", level));
 }
 
 void TargetShootManger::LoadTarget(int index) {

@@ -277,16 +277,20 @@ TEST_F(ShootTest, BuyingAbilityAddsTheDifferenceOfTheBudgets) {
     }
 }
 
-// A target id that does not exist, or a world without slots, leaves things
-// as they were; a beat of zero still lets the frames end; a shooter without
-// an animation driver says so.
+// A target id that does not exist, an exercise level without targets (a
+// warning) or a world without slots leaves things as they were; a beat of zero still lets the frames end; a
+// shooter without an animation driver says so.
 TEST_F(ShootTest, BadInputLeavesTheSlotsAsTheyWere) {
     Play(1.2f, 1);
     game::TargetShoot* before = targets->lstTarget[1].get();
     targets->lstTargetId = {"target_that_does_not_exist"};
     targets->LoadTarget(1);
     EXPECT_EQ(targets->lstTarget[1].get(), before);
-    targets->lstTargetId.clear();
+    ShootLevel("exercise", 0);  // a level the table gives no targets
+    log_.Clear();
+    targets->ResetListTargetId();
+    EXPECT_EQ(log_.Texts(engine::LogLevel::Warning),
+              std::vector<std::string>{"No target for exercise level 0 of the shoot training"});
     targets->LoadTarget(1);
     EXPECT_EQ(targets->lstTarget[1].get(), before);
 
