@@ -202,6 +202,20 @@ TEST(AnimatorControllerParse, BadContentNamesTheFileAndThePath) {
          "Animator controller c.json: anyState[0].conditions[0].mode: a bool or trigger parameter needs "
          "\"true\" or "
          "\"false\""},
+        {R"({"parameters": [{"name": "shoot", "type": "trigger"}],
+             "states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"param": "shot"}]}]}]})",
+         "Animator controller c.json: states[0].transitions[0].conditions[0].param: no parameter named "
+         "\"shot\""},
+        {R"({"parameters": [{"name": "t", "type": "trigger"}],
+             "states": [{"name": "A"}], "anyState": [{"to": "A", "conditions": [{"param": "t", "mode": "false"}]}]})",
+         "Animator controller c.json: anyState[0].conditions[0].mode: a trigger condition can only be "
+         "\"true\""},
+        {R"({"states": [{"name": "A"}], "anyState": [{"to": "Die"}]})",
+         "Animator controller c.json: anyState[0].to: no state named \"Die\""},
+        {R"({"states": [{"name": "A"}], "default": "Idle"})",
+         "Animator controller c.json: default: no state named \"Idle\""},
+        {R"({"parameters": [{"name": "p"}, {"name": "p"}], "states": [{"name": "A"}]})",
+         "Animator controller c.json: parameters[1].name: a second parameter named \"p\""},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})",
          "Animator controller c.json: states[1].name: a second state named \"A\""},
         {deep.c_str(), "Animator controller c.json: JSON nested more than 128 levels deep"},

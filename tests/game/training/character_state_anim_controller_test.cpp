@@ -68,6 +68,15 @@ TEST_F(ControllerTest, ARequestForTheCurrentStateWithBlanksChangesNothingUnlessF
     c.SetAnimState("", false);
     EXPECT_TRUE(log_.Has(LogLevel::Warning, "!!!Input state shouldn't be null or empty!"));
     EXPECT_EQ(c.state, "stickman_hit");
+
+    // A state the animator does not have: its warning, and the model plays on.
+    log_.Clear();
+    c.SetAnimState("stickman_dance", false);
+    ASSERT_EQ(log_.Texts(LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log_.Texts(LogLevel::Warning)[0].find("no state named stickman_dance"), std::string::npos);
+    EXPECT_EQ(a.currentState(), "stickman_hit");
+    tick(0.1);
+    EXPECT_EQ(a.currentState(), "stickman_hit");
 }
 
 TEST_F(ControllerTest, RunBlendTweensOverAThirdOfASecondAndNotAgainAtItsEnd) {
