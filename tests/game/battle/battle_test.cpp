@@ -13,6 +13,7 @@
 #include "game/battle/duel_player.h"
 #include "game/battle/gun_bullet.h"
 #include "game/battle/gun_man.h"
+#include "game/battle/laser_control.h"
 #include "game/battle/weapon_controller.h"
 #include "game/training/character_state_anim_controller.h"
 #include "game/training/effects.h"
@@ -245,6 +246,52 @@ TEST_F(BattleTest, BulletsFlyToTheAimPointAndReturnToThePool) {
     spawn.bullet = "FX_No_Such_Bullet";
     spawn.SpawnBullet();
     frame();
+}
+
+// A laser request lays the beam from start to end the next frame and is over
+// the frame after; a request while a beam is under way is not heard.
+TEST_F(BattleTest, TheLaserLaysItsBeamNextFrameAndEndsTheFrameAfter) {
+    varasset::VEvent fire("Laser.Start"), done("Laser.End");
+    int ended = 0;
+    done.AddListener(varasset::Listener("count", [&] { ++ended; }));
+    auto& from = world().CreateObject("from");
+    auto& to = world().CreateObject("to");
+    from.transform().localPosition = {1, 2, 0};
+    to.transform().localPosition = {1, 2, 5};
+    auto& beam = world().CreateObject("beam");
+    beam.SetActive(false);
+    auto& holder = world().CreateObject("laser");
+    holder.SetActive(false);
+    auto& laser = holder.AddComponent<game::LaserControl>();
+    laser.action_StartLaser = &fire;
+    laser.event_OnLaserEnd = &done;
+    laser.start = &from;
+    laser.end = &to;
+    laser.laser = &beam;
+    holder.SetActive(true);
+    frame();
+    EXPECT_FLOAT_EQ(laser.Distance(), 5);
+
+    fire.Trigger();
+    EXPECT_FALSE(beam.activeSelf());
+    frame();
+    EXPECT_TRUE(beam.activeSelf());
+    EXPECT_EQ(beam.transform().position(), glm::vec3(1, 2, 0));
+    EXPECT_EQ(beam.transform().localScale, glm::vec3(1, 1, 5));
+    glm::vec3 forward = beam.transform().rotation() * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(glm::distance(forward, glm::vec3(0, 0, 1)), 0, 1e-5f);
+    fire.Trigger();  // under way: not heard
+    frame();
+    EXPECT_EQ(ended, 1);
+    frames(3);
+    EXPECT_EQ(ended, 1) << "the second request came while the beam was under way";
+    fire.Trigger();
+    frames(2);
+    EXPECT_EQ(ended, 2);
+    holder.SetActive(false);
+    fire.Trigger();
+    frames(2);
+    EXPECT_EQ(ended, 2) << "switched off, it does not listen";
 }
 
 }  // namespace

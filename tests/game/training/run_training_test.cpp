@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "corelib/collections.h"
 #include "corelib/components.h"
 #include "corelib/easy_pool.h"
 #include "corelib/prefab_module.h"
@@ -27,6 +28,7 @@
 #include "game/training/run_map_loop.h"
 #include "game/training/run_obstacle_loop.h"
 #include "game/training/run_speed_lines.h"
+#include "services/sound/easy_sound.h"
 #include "tests/game/progress/progress_fixture.h"
 #include "varasset/vasset.h"
 
@@ -132,21 +134,29 @@ TEST_F(RunTest, WithoutTapsTheBudgetClearsThreeJumpsAndTheFourthFailsAndRefillsI
     TJ_Controller& c = Build();
     c.StandardAlone();
     ASSERT_EQ(c.m_totalJumpSuccess, 3) << "ability 2 gives 2 + 1 free jumps";
+    // A sound player without the jump clips names each sound asked of it.
+    corelib::SoundCollector clips("Clips");
+    world().CreateObject("EasySound").AddComponent<services::EasySound>().sounds.emplace_back(&clips);
     struct Step {
         bool clean;
         int left;
         const char* state;
+        const char* sound;
     };
-    const Step steps[] = {{true, 2, "stickman_run_jump"},
-                          {true, 1, "stickman_run_jump"},
-                          {true, 0, "stickman_run_jump"},
-                          {false, 3, "stickman_run_jump_fail"},
-                          {true, 2, "stickman_run_jump"}};
+    const Step steps[] = {{true, 2, "stickman_run_jump", "Jump"},
+                          {true, 1, "stickman_run_jump", "Jump"},
+                          {true, 0, "stickman_run_jump", "Jump"},
+                          {false, 3, "stickman_run_jump_fail", "JumpFail"},
+                          {true, 2, "stickman_run_jump", "Jump"}};
     for (const Step& s : steps) {
+        log_.Clear();
         Jump(c);
         EXPECT_EQ(stepResult.Value(), s.clean);
         EXPECT_EQ(c.m_nJumpSuccess, s.left);
         EXPECT_EQ(c.animController->state, s.state);
+        for (std::string sound : {"Jump", "JumpFail"})
+            EXPECT_EQ(log_.Has(engine::LogLevel::Warning, "Missing Sound with name " + sound + "."),
+                      sound == s.sound);
     }
 }
 
