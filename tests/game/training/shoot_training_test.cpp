@@ -229,7 +229,9 @@ TEST_F(ShootTest, TheRateFallingInTheSecondHalfBeatTurnsTheLeftShotIntoAnEasyRig
     EXPECT_EQ(decided[1].state, "stickman_shoot_easy");
     EXPECT_EQ(decided[1].hand, game::ShootStatus::Right);
     EXPECT_EQ(decided[1].frame, reachedBeat + 1) << "at once, not another half-beat later";
-    if (decided.size() > 2) EXPECT_EQ(decided[2].state, "stickman_shoot_easy");
+    if (decided.size() > 2) {
+        EXPECT_EQ(decided[2].state, "stickman_shoot_easy");
+    }
 }
 
 // A centre hit breaks the target; at the end of its break a fresh one from
