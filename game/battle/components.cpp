@@ -2,6 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/physics/physics.h"
+#include "game/battle/battle_sound.h"
 #include "game/battle/duel_player.h"
 #include "game/battle/gun_bullet.h"
 #include "game/battle/gun_man.h"
@@ -18,6 +19,7 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Add<GunBullet>("GunBullet");
     registry.Add<BulletTrail>("BulletTrail");
     registry.Add<LaserControl>("LaserControl");
+    registry.Add<BattleSound>("BattleSound");
     registry.AddDeclared<Rigidbody>("Rigidbody", [](ComponentType<Rigidbody>& t) {
         t.Field("mass", &Rigidbody::mass)
             .Field("drag", &Rigidbody::drag)

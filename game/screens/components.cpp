@@ -2,12 +2,20 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/context.h"
+#include "game/screens/ad_button_in_game.h"
+#include "game/screens/ui_duel_player_stat.h"
+#include "game/screens/ui_info_character.h"
+#include "game/screens/view_ingame.h"
 #include "game/screens/view_loading.h"
 
 namespace game {
 
 void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<ViewLoading>("ViewLoading");
+    registry.Add<ViewIngame>("ViewIngame");
+    registry.Add<UI_InfoCharacter>("UI_InfoCharacter");
+    registry.Add<UI_DuelPlayerStat>("UI_DuelPlayerStat");
+    registry.Add<AdButtonInGame>("AdButtonInGame");
 }
 
 void RegisterScreenComponents() {
