@@ -4,14 +4,20 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
+#include "engine/services/ads.h"
 #include "engine/services/services.h"
 
 namespace engine {
 class HttpRequest;
-}
+class Image;
+class SceneObject;
+class Text;
+}  // namespace engine
 
 namespace engine::services {
 
@@ -93,6 +99,77 @@ private:
     std::vector<std::pair<int, std::function<void(const ScheduledNotification&)>>> listeners_;
     std::vector<int> children_;
     int nextListener_ = 1;
+    std::shared_ptr<bool> alive_ =
+        std::make_shared<bool>(true);  // the frame hook outlives a replaced backend
+};
+
+// A simulated advert network, played by Services::adSimulation. Loads answer
+// after its load delay (no fill, failure or success as it says; a fill of
+// 0.5 fills every second load, so runs replay). A shown advert is a
+// full-window panel over the game, on a dimmed layer that takes every tap: a
+// title, a progress bar of its length, a close button from `closeAfter` on;
+// tapping the advert itself is a click. It closes itself at the end of its
+// length (a rewarded video grants its reward just before); closing it before
+// gives no reward. Rewarded videos load once their unit is initialised and
+// again after each show. Time is the frame's unscaled time, so a headless run
+// steps through an advert exactly.
+class DesktopAds : public IAdsSdk {
+public:
+    DesktopAds();
+    ~DesktopAds() override;
+    void SetClientSideCallbacks(bool on) override { clientCallbacks_ = on; }
+    std::string AdvertiserId() override;
+    void ValidateIntegration() override;
+    void ShouldTrackNetworkState(bool) override {}
+    void SetAdaptersDebug(bool) override {}
+    void SetUserId(const std::string& id) override { userId_ = id; }
+    void Init(const std::string& appKey, const std::string& adUnit) override;
+    void OnApplicationPause(bool paused) override { paused_ = paused; }
+    void LoadInterstitial() override;
+    bool IsInterstitialReady() override { return interstitial_.state == Load::Ready; }
+    void ShowInterstitial() override;
+    bool IsRewardedVideoAvailable() override { return rewarded_.state == Load::Ready; }
+    void ShowRewardedVideo() override;
+
+    bool showing() const { return showing_.active; }
+    // What the close button does.
+    void Close();
+    // Advances the loads and the advert on screen; runs once per frame.
+    void Poll(double seconds);
+
+private:
+    struct Load {
+        enum State { Empty, Loading, Ready } state = Empty;
+        double wait = 0;
+    };
+    struct Showing {
+        bool active = false;
+        bool rewarded = false;
+        double elapsed = 0;
+        WeakRef<SceneObject> root;
+        WeakRef<SceneObject> close;
+        WeakRef<Image> bar;
+        WeakRef<Text> countdown;
+    };
+    const AdSimulation& settings() const;
+    bool initialised(const char* unit) const;
+    void Request(Load& load);
+    // The outcome of a load that fell due: none when it brings an advert.
+    std::optional<AdError> LoadOutcome(const char* unit);
+    void Open(bool rewarded);
+    void Refresh();
+    void Finish(bool watched);
+    void Click();
+
+    bool clientCallbacks_ = false;
+    bool paused_ = false;
+    std::string userId_;
+    std::vector<std::string> units_;
+    Load interstitial_;
+    Load rewarded_;
+    double fillCredit_ = 0;
+    bool readyAgain_ = false;  // a load asked while one is loaded
+    Showing showing_;
     std::shared_ptr<bool> alive_ =
         std::make_shared<bool>(true);  // the frame hook outlives a replaced backend
 };

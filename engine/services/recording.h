@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/ads.h"
 #include "engine/services/services.h"
 
 namespace engine::services {
@@ -141,6 +142,95 @@ public:
 
 private:
     int next = 1;
+};
+
+// An ads SDK the test plays: it keeps every call (in `calls`, by name, and
+// in the fields), answers readiness from its flags, and reports only what
+// the test makes it report, with the helpers below or the events directly.
+class ScriptedAds : public IAdsSdk {
+public:
+    bool interstitialReady = false;
+    bool rewardedAvailable = false;
+    std::string advertiserId = "ad-id-1";
+
+    std::vector<std::string> calls;
+    bool clientSideCallbacks = false;
+    bool trackNetworkState = false;
+    bool adaptersDebug = false;
+    std::string userId;
+    std::vector<std::pair<std::string, std::string>> inits;  // key, ad unit
+    std::vector<bool> pauses;
+    int loads = 0;
+    int interstitialShows = 0;
+    int rewardedShows = 0;
+
+    void SetClientSideCallbacks(bool on) override {
+        calls.push_back("SetClientSideCallbacks");
+        clientSideCallbacks = on;
+    }
+    std::string AdvertiserId() override {
+        calls.push_back("AdvertiserId");
+        return advertiserId;
+    }
+    void ValidateIntegration() override { calls.push_back("ValidateIntegration"); }
+    void ShouldTrackNetworkState(bool track) override {
+        calls.push_back("ShouldTrackNetworkState");
+        trackNetworkState = track;
+    }
+    void SetAdaptersDebug(bool debug) override {
+        calls.push_back("SetAdaptersDebug");
+        adaptersDebug = debug;
+    }
+    void SetUserId(const std::string& id) override {
+        calls.push_back("SetUserId");
+        userId = id;
+    }
+    void Init(const std::string& appKey, const std::string& adUnit) override {
+        calls.push_back("Init");
+        inits.emplace_back(appKey, adUnit);
+    }
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+    void LoadInterstitial() override { ++loads; }
+    bool IsInterstitialReady() override { return interstitialReady; }
+    void ShowInterstitial() override { ++interstitialShows; }
+    bool IsRewardedVideoAvailable() override { return rewardedAvailable; }
+    void ShowRewardedVideo() override { ++rewardedShows; }
+
+    // The answer to the load in flight.
+    void LoadSucceeds() {
+        interstitialReady = true;
+        events.interstitialReady.Invoke();
+    }
+    void LoadFails() {
+        interstitialReady = false;
+        events.interstitialLoadFailed.Invoke({509, "no fill"});
+    }
+    // An interstitial on screen, then gone.
+    void InterstitialShown() {
+        events.interstitialOpened.Invoke();
+        events.interstitialShowSucceeded.Invoke();
+    }
+    void InterstitialClosed() {
+        interstitialReady = false;
+        events.interstitialClosed.Invoke();
+    }
+    void RewardedAvailable(bool available) {
+        rewardedAvailable = available;
+        events.rewardedAvailabilityChanged.Invoke(available);
+    }
+    // A rewarded video on screen, then closed after the end (the reward
+    // granted first) or before it.
+    void RewardedShown() {
+        events.rewardedOpened.Invoke();
+        events.rewardedStarted.Invoke();
+    }
+    void RewardedClosed(bool watchedToTheEnd) {
+        if (watchedToTheEnd) {
+            events.rewardedEnded.Invoke();
+            events.rewardedReceived.Invoke(AdPlacement{});
+        }
+        events.rewardedClosed.Invoke();
+    }
 };
 
 }  // namespace engine::services

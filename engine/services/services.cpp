@@ -1,6 +1,8 @@
 #include "engine/services/services.h"
 
 #include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "engine/services/ads.h"
 #include "engine/services/desktop.h"
 
 namespace engine::services {
@@ -54,6 +56,19 @@ IRemoteConfig& Services::remoteConfig() {
 ILocalNotificationService& Services::notifications() {
     if (!notifications_) notifications_ = std::make_unique<DesktopNotifications>();
     return *notifications_;
+}
+
+IAdsSdk& Services::ads() {
+    if (!ads_) ads_ = std::make_unique<DesktopAds>();
+    return *ads_;
+}
+
+void Services::SetAds(std::unique_ptr<IAdsSdk> s) {
+    ads_ = std::move(s);
+}
+
+void LogFailedAdListener(const char* what) {
+    LogError(std::string("An advert listener failed: ") + what);
 }
 
 Services& Current() {

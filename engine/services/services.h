@@ -2,15 +2,16 @@
 // interface: the analytics service (events with text parameters, user
 // properties), the install-attribution service and the engine's own analytics
 // (events with a text dictionary), the remote-configuration service
-// (dependency check, fetch, activate, read values as text) and the local
-// notification service (channels, scheduled notifications, cancel).
+// (dependency check, fetch, activate, read values as text), the local
+// notification service (channels, scheduled notifications, cancel) and the
+// ads mediation SDK (engine/services/ads.h).
 //
 // Services (one per engine Context) hands out the backend of each; the first
 // use of one that was not set makes the desktop backend: JSON lines and small
 // JSON files in the persistent data folder, remote settings fetched from
 // `remoteConfigUrl` through engine/net, a notification schedule posted while
-// the game runs. Tests set recording fakes (engine/services/recording.h).
-// Every continuation is delivered on the main thread.
+// the game runs, a simulated advert drawn over the game. Tests set recording fakes
+// (engine/services/recording.h). Every continuation is delivered on the main thread.
 #pragma once
 #include <functional>
 #include <memory>
@@ -98,6 +99,20 @@ public:
     virtual void CancelAll() = 0;
 };
 
+class IAdsSdk;
+
+// How the desktop advert backend behaves, so that every path of the SDK can
+// be played: the game sets it from its advert settings before it starts the
+// SDK, and the backend reads it at every load and show.
+struct AdSimulation {
+    double fill = 1;         // share of loads that bring an advert, 0 to 1
+    double loadDelay = 2;    // seconds from a load to its answer
+    double length = 5;       // seconds an advert runs, then it closes itself
+    double closeAfter = 2;   // seconds before its close button shows
+    bool loadFails = false;  // every load fails
+    bool showFails = false;  // every show fails
+};
+
 class Services {
 public:
     Services();
@@ -108,17 +123,20 @@ public:
     IEventTracker& engineAnalytics();
     IRemoteConfig& remoteConfig();
     ILocalNotificationService& notifications();
+    IAdsSdk& ads();
 
     void SetAnalytics(std::unique_ptr<IAnalytics> s) { analytics_ = std::move(s); }
     void SetAttribution(std::unique_ptr<IEventTracker> s) { attribution_ = std::move(s); }
     void SetEngineAnalytics(std::unique_ptr<IEventTracker> s) { engineAnalytics_ = std::move(s); }
     void SetRemoteConfig(std::unique_ptr<IRemoteConfig> s) { remoteConfig_ = std::move(s); }
     void SetNotifications(std::unique_ptr<ILocalNotificationService> s) { notifications_ = std::move(s); }
+    void SetAds(std::unique_ptr<IAdsSdk> s);
 
     // Read by the desktop remote configuration when it is first made (the app
     // sets them from --remote-config-url). Empty: no remote settings.
     std::string remoteConfigUrl;
     double remoteConfigTimeout = 10;
+    AdSimulation adSimulation;
 
 private:
     std::unique_ptr<IAnalytics> analytics_;
@@ -126,6 +144,7 @@ private:
     std::unique_ptr<IEventTracker> engineAnalytics_;
     std::unique_ptr<IRemoteConfig> remoteConfig_;
     std::unique_ptr<ILocalNotificationService> notifications_;
+    std::unique_ptr<IAdsSdk> ads_;
 };
 
 // The current context's services.

@@ -24,6 +24,7 @@
 #include "game/training/components.h"
 #include "game/training/run_components.h"
 #include "game/training/shoot_components.h"
+#include "services/ads/components.h"
 #include "varasset/asset_loader.h"
 
 namespace game {
@@ -42,6 +43,7 @@ void RegisterGameContent() {
     RegisterBattleAssetTypes();
     RegisterShootTrainingComponents();
     RegisterGameControllerComponents();
+    services::RegisterAdComponents();
 }
 
 namespace {
