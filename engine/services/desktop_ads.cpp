@@ -212,7 +212,7 @@ void DesktopAds::Open(bool rewarded) {
     panel.cornerRadius = 24;
 
     auto& tag =
-        Shape(panelObject, "tag", {0, 1}, {64, -48}, {64, 32}, kYellow, ImageShape::RoundedRectangle, 16);
+        Shape(panelObject, "tag", {0, 1}, {64, -56}, {64, 32}, kYellow, ImageShape::RoundedRectangle, 16);
     Label(tag.gameObject(), "label", {0.5f, 0.5f}, {0, 0}, {64, 32}, "AD", 18, kInk, true);
 
     Label(panelObject, "title", {0.5f, 1}, {0, -128}, {444, 60}, rewarded ? "Reward video" : "Advert", 48,

@@ -57,10 +57,12 @@ protected:
             [this](bool a) { heard_.push_back(a ? "r.available" : "r.unavailable"); });
         e.rewardedStarted.AddListener(name("r.started"));
         e.rewardedEnded.AddListener(name("r.ended"));
-        e.rewardedReceived.AddListener(
-            [this](const engine::services::AdPlacement& p) { heard_.push_back("r.rewarded:" + p.rewardName); });
+        e.rewardedReceived.AddListener([this](const engine::services::AdPlacement& p) {
+            heard_.push_back("r.rewarded:" + p.rewardName);
+        });
         e.rewardedShowFailed.AddListener(error("r.showFailed"));
-        e.rewardedClicked.AddListener([this](const engine::services::AdPlacement&) { heard_.push_back("r.clicked"); });
+        e.rewardedClicked.AddListener(
+            [this](const engine::services::AdPlacement&) { heard_.push_back("r.clicked"); });
     }
 
     Names Heard() { return std::exchange(heard_, {}); }
@@ -167,7 +169,8 @@ TEST_F(DesktopAdsTest, AnInterstitialRunsItsLengthWithItsCloseButtonFromAFewSeco
     EXPECT_TRUE(CloseButton()->activeSelf());
     auto* bar = world().Find("~Advert/panel/progress/bar")->GetComponent<engine::Image>();
     EXPECT_NEAR(bar->fillAmount, 0.5f, 0.01f);
-    EXPECT_EQ(world().Find("~Advert/panel/countdown")->GetComponent<engine::Text>()->text, "Advert ends in 3 s");
+    EXPECT_EQ(world().Find("~Advert/panel/countdown")->GetComponent<engine::Text>()->text,
+              "Advert ends in 3 s");
     tick(2.55);
     EXPECT_EQ(Heard(), Names{"closed"});
     EXPECT_EQ(Panel(), nullptr);
@@ -241,9 +244,10 @@ TEST_F(DesktopAdsTest, ShowsThatCannotHappenFail) {
 
 TEST_F(DesktopAdsTest, ABadKeyLeavesItsUnitOff) {
     ads_->Init("not-a-key", "interstitial");
-    EXPECT_TRUE(log_.Has(LogLevel::Warning,
-                         "Ads: the application key \"not-a-key\" is not 8 hexadecimal characters; the interstitial "
-                         "unit stays off"));
+    EXPECT_TRUE(
+        log_.Has(LogLevel::Warning,
+                 "Ads: the application key \"not-a-key\" is not 8 hexadecimal characters; the interstitial "
+                 "unit stays off"));
     ads_->LoadInterstitial();
     tick(2.05);
     EXPECT_EQ(Heard(), Names{"loadFailed:508"});
@@ -256,7 +260,8 @@ TEST_F(DesktopAdsTest, AnAdvertOfNoLengthClosesOnTheNextFrame) {
     Heard();
     ads_->ShowRewardedVideo();
     frame();
-    EXPECT_EQ(Heard(), (Names{"r.unavailable", "r.opened", "r.started", "r.ended", "r.rewarded:Reward", "r.closed"}));
+    EXPECT_EQ(Heard(),
+              (Names{"r.unavailable", "r.opened", "r.started", "r.ended", "r.rewarded:Reward", "r.closed"}));
 }
 
 TEST_F(DesktopAdsTest, AThrowingListenerIsLoggedAndTheAdvertStillCloses) {

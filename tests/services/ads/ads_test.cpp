@@ -111,17 +111,17 @@ TEST_F(AdsTest, FirstFrameStartsTheSdkInOrderWithTheKeyFromTheSettings) {
     frame();
     EXPECT_EQ(controller.adm_key(), "0a1b2c3d");
     EXPECT_EQ(controller.adm_key_ios, "4e5f6a7b");
-    EXPECT_EQ(sdk_->calls, (Names{"SetClientSideCallbacks", "AdvertiserId", "ValidateIntegration",
-                                  "ShouldTrackNetworkState", "SetAdaptersDebug", "SetUserId", "Init", "Init",
-                                  "Init"}));
+    EXPECT_EQ(sdk_->calls,
+              (Names{"SetClientSideCallbacks", "AdvertiserId", "ValidateIntegration",
+                     "ShouldTrackNetworkState", "SetAdaptersDebug", "SetUserId", "Init", "Init", "Init"}));
     EXPECT_TRUE(sdk_->clientSideCallbacks);
     EXPECT_TRUE(sdk_->trackNetworkState);
     EXPECT_TRUE(sdk_->adaptersDebug);
     EXPECT_EQ(sdk_->userId, "ad-id-1");
     using Init = std::pair<std::string, std::string>;
-    EXPECT_EQ(sdk_->inits, (std::vector<Init>{{"0a1b2c3d", "rewardedvideo"},
-                                              {"0a1b2c3d", "interstitial"},
-                                              {"0a1b2c3d", "banner"}}));
+    EXPECT_EQ(sdk_->inits,
+              (std::vector<Init>{
+                  {"0a1b2c3d", "rewardedvideo"}, {"0a1b2c3d", "interstitial"}, {"0a1b2c3d", "banner"}}));
     // Pausing the game tells the SDK.
     world().Pause(true);
     world().Pause(false);
@@ -307,7 +307,8 @@ TEST_F(AdsTest, RewardedShowFailedThenClickedAndClosed) {
     EXPECT_FALSE(AdMediationController::hasReceiveReward());
     EXPECT_TRUE(heard.empty());  // no close, no callback
     sdk_->events.rewardedClicked.Invoke({});
-    EXPECT_EQ(Events(), (Names{"videoads_rewardReceived", "videoads_show videoads_show_failed", "videoads_click"}));
+    EXPECT_EQ(Events(),
+              (Names{"videoads_rewardReceived", "videoads_show videoads_show_failed", "videoads_click"}));
     sdk_->events.rewardedClosed.Invoke();
     EXPECT_EQ(heard, std::vector<bool>{false});
 }
