@@ -184,12 +184,17 @@ TEST_F(IngameHudTest, AHitCountsDownMovesTheBarsAndFloatsTheLossAway) {
         now = s.at;
         SCOPED_TRACE("at " + std::to_string(s.at) + " s");
         int shown = std::stoi(h._textHP->text);
-        if (s.count == Counted) EXPECT_EQ(shown, 70);
-        if (s.count == Counting) EXPECT_TRUE(shown > 70 && shown < 100) << shown;
-        if (s.trailed)
+        if (s.count == Counted) {
+            EXPECT_EQ(shown, 70);
+        }
+        if (s.count == Counting) {
+            EXPECT_TRUE(shown > 70 && shown < 100) << shown;
+        }
+        if (s.trailed) {
             EXPECT_NEAR(trailing.anchorMax.x, 0.7f, 1e-4);
-        else
+        } else {
             EXPECT_GT(trailing.anchorMax.x, 0.7f);
+        }
         EXPECT_GE(loss.color.a, s.alphaMin);
         EXPECT_LE(loss.color.a, s.alphaMax);
         float y = RectOf(loss).anchoredPosition.y;
