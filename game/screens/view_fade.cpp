@@ -19,10 +19,11 @@ void ViewFade::StartController() {
         m_animEvents = view->GetElementT<AnimEvents>("event");
     }
     if (engine::Animator* a = m_animator.get()) a->StopPlayback();
-    // The overlay never takes taps (its canvas has no raycaster): it stays up
-    // about a second, longer than the game may hold the player's input, and
-    // the trainings' own tap areas already follow the switch (the paused
-    // training's is off, the new one's on once it plays).
+    // The sheet never takes taps (the template's image is no raycast
+    // target): it stays up about a second, longer than the game may hold the
+    // player's input, and the trainings' own tap areas already follow the
+    // switch (the old one's counts until it pauses, the new one's once it
+    // plays; in between no training runs to take a tap).
     m_canvas = gameObject().GetComponent<engine::Canvas>();
     if (engine::Canvas* c = m_canvas.get()) c->SetEnabled(false);
     if (AnimEvents* events = m_animEvents.get()) {
