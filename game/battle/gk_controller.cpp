@@ -4,6 +4,7 @@
 #include "engine/ui/game_events.h"
 #include "game/progress/farm_money.h"
 #include "game/screens/game_events.h"
+#include "game/screens/view_fade.h"
 #include "game/training/training_manager.h"
 
 namespace game {
@@ -13,12 +14,24 @@ void GK_Controller::Start() {
     // and the duel's controller is found, as each of them joins the scene;
     // the fade screen then becomes the training manager's fade callback, and
     // the story line decides whether a training shows at once.
-    if (MiniTrainingManager* trainings = miniTrainingManager.get())
-        trainings->SetUp(true);
+    if (ViewFade* fade = viewFade.get())
+        fade->StartController();
     else
+        engine::LogError("GK_Controller: the game scene has no fade screen");
+    if (MiniTrainingManager* trainings = miniTrainingManager.get()) {
+        engine::WeakRef<GK_Controller> self = this;
+        trainings->AddShowViewFadeCallback([self] {
+            if (GK_Controller* c = self.get()) c->ShowViewFade();
+        });
+        trainings->SetUp(true);
+    } else
         engine::LogError("GK_Controller: the game scene has no training manager");
     StopRoutine(_emitEventGarrikLoaded);
     _emitEventGarrikLoaded = StartRoutine(EmitEventGarrikLoaded());
+}
+
+void GK_Controller::ShowViewFade() {
+    if (ViewFade* fade = viewFade.get()) fade->Show();
 }
 
 engine::Routine GK_Controller::EmitEventGarrikLoaded() {
@@ -32,7 +45,8 @@ engine::Routine GK_Controller::EmitEventGarrikLoaded() {
 
 void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
     t.Field("miniTrainingManager", &GK_Controller::miniTrainingManager)
-        .Field("farmMoney", &GK_Controller::farmMoney);
+        .Field("farmMoney", &GK_Controller::farmMoney)
+        .Field("viewFade", &GK_Controller::viewFade);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 // The main game controller: the one component of the game scene that starts
 // everything else in it, so the scene comes up in one known order whatever
-// order its objects wake in. On its first frame it sets the training manager
-// up and shows the selected training; one frame later, when every other
+// order its objects wake in. On its first frame it builds the fade screen,
+// makes it the training manager's fade, sets the manager up and shows the
+// selected training; one frame later, when every other
 // component has had its first frame, it starts idle income on a fresh cycle
 // and announces the scene ready ("GE_SceneGarrikLoaded").
 #pragma once
@@ -12,14 +13,18 @@ namespace game {
 
 class FarmMoney;
 class MiniTrainingManager;
+class ViewFade;
 
 class GK_Controller : public engine::Component {
 public:
     engine::WeakRef<MiniTrainingManager> miniTrainingManager;
     engine::WeakRef<FarmMoney> farmMoney;
+    engine::WeakRef<ViewFade> viewFade;
     engine::RoutineHandle _emitEventGarrikLoaded;
 
     void Start() override;
+    // The training manager's fade: every switch of trainings shows the fade screen.
+    void ShowViewFade();
     static void Declare(engine::ComponentType<GK_Controller>& t);
 
 private:

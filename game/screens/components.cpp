@@ -5,6 +5,7 @@
 #include "game/screens/ad_button_in_game.h"
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/ui_info_character.h"
+#include "game/screens/view_fade.h"
 #include "game/screens/view_ingame.h"
 #include "game/screens/view_loading.h"
 
@@ -16,6 +17,7 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<UI_InfoCharacter>("UI_InfoCharacter");
     registry.Add<UI_DuelPlayerStat>("UI_DuelPlayerStat");
     registry.Add<AdButtonInGame>("AdButtonInGame");
+    registry.Add<ViewFade>("ViewFade");
 }
 
 void RegisterScreenComponents() {

@@ -1,16 +1,21 @@
 // The shipped game scene as the main game controller starts it, on a
 // hand-driven clock: the selected training shows, the scene says it is ready
 // one frame after the controller's first frame, keys 1 and 2 switch the
-// trainings, and idle income pays faster while the player taps the screen.
+// trainings behind the fade screen, and idle income pays faster while the
+// player taps the screen.
 // Payouts are counted through the money command the idle income calls.
 #include <algorithm>
 
 #include "corelib/api_system.h"
+#include "corelib/prefab_module.h"
 #include "engine/content/scenes.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "game/battle/content_fixture.h"
 #include "game/progress/farm_money.h"
+#include "game/screens/view_fade.h"
 #include "game/training/run_controller.h"
 #include "game/training/training_controller.h"
 #include "game/training/training_manager.h"
@@ -94,6 +99,34 @@ TEST_F(GameSceneTest, TheSelectedTrainingShowsAndTheSceneIsReadyAFrameAfterTheCo
     }
     EXPECT_EQ(SceneReadyCount(), 1);
     EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0) << log_.Texts(engine::LogLevel::Error).front();
+}
+
+TEST_F(GameSceneTest, TheFadeScreenIsTheManagersFadeAndCoversEverySwitch) {
+    auto* holder = world().Find("ViewFade");
+    ASSERT_NE(holder, nullptr);
+    auto* fade = holder->GetComponent<game::ViewFade>();
+    ASSERT_NE(fade, nullptr);
+    frame();  // the controller's first frame: the fade is built, then the first switch shows it
+    ASSERT_NE(fade->view(), nullptr);
+    ASSERT_TRUE(manager->_showViewFade);
+    EXPECT_EQ(manager->_showViewFade->size(), 1u);
+    auto* overlay = fade->view()->GetElementT<engine::Image>("overlay");
+    ASSERT_NE(overlay, nullptr);
+
+    for (const char* key : {"", "2", "1"}) {
+        SCOPED_TRACE(*key ? key : "the first switch");
+        if (*key) engine::Input::Current().InjectKey(key);
+        tick(0.05);
+        EXPECT_TRUE(fade->canvas()->enabled());
+        tick(0.45);
+        EXPECT_EQ(Current(), "") << "between the two trainings";
+        EXPECT_TRUE(fade->canvas()->enabled());
+        EXPECT_FLOAT_EQ(overlay->color.a, 1.0f);
+        tick(0.7);
+        EXPECT_NE(Current(), "");
+        EXPECT_FALSE(fade->canvas()->enabled()) << "hidden once the new training shows";
+    }
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(GameSceneTest, IdleIncomePaysFasterWhileThePlayerTaps) {
