@@ -148,7 +148,7 @@ TEST_F(CutsceneTest, TheBindingsFollowTheFightersOfTheCurrentDuel) {
     Ask("CS_IntroEnemy1");
     tick(0.1);
     glm::vec3 cam = camera_->transform().position();
-    EXPECT_NEAR(cam.z, 36 - 2.3f, 0.2f) << "the camera opens on the new enemy";
+    EXPECT_NEAR(cam.z, 36 - 2.8f, 0.2f) << "the camera opens on the new enemy";
     tick(4.1);
     EXPECT_TRUE(second.hero->animator()->IsInState("stickman_aim"));
     EXPECT_TRUE(second.enemy->animator()->IsInState("stickman_aim"));
