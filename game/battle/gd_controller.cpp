@@ -59,8 +59,8 @@ void GD_Controller::SetUp() {
             if (!engine::Templates::Current().Has(sceneId)) {
                 engine::LogWarning("No arena \"" + sceneId + "\" for mission " +
                                    std::to_string(user->missionInfo.mission) + " stage " +
-                                   std::to_string(user->missionInfo.stage) + ": the duel stays in \"" + worldId +
-                                   "\"");
+                                   std::to_string(user->missionInfo.stage) + ": the duel stays in \"" +
+                                   worldId + "\"");
             } else {
                 worldId = sceneId;
                 _isSetup = false;
@@ -114,7 +114,8 @@ void GD_Controller::Reset() {
         return;
     }
     LoadCharacter(*h, _transHero.get(), "");
-    LoadCharacter(*e, _transEnemy.get(), enemyDuel && enemyDuel->Value() ? enemyDuel->Value()->resourceId : "");
+    LoadCharacter(*e, _transEnemy.get(),
+                  enemyDuel && enemyDuel->Value() ? enemyDuel->Value()->resourceId : "");
     for (GunMan* man : {h, e})
         if (CharacterStateAnimController* c = man->hero.get()) {
             if (engine::Animator* wrapper = c->animTransformWrapper.get())
@@ -135,12 +136,13 @@ void GD_Controller::Reset() {
     }
     SetStatus(true);
     UserInfo* user = User();
-    services::AnalyticSystem::LogEvent("game_play", "stage_id", user ? user->missionInfo.stage : 0, "mission_id",
-                                       user ? user->missionInfo.mission : 0, "hp_id", ValueOr0(hpPlayer),
-                                       "power_id", ValueOr0(damagePlayer));
+    services::AnalyticSystem::LogEvent("game_play", "stage_id", user ? user->missionInfo.stage : 0,
+                                       "mission_id", user ? user->missionInfo.mission : 0, "hp_id",
+                                       ValueOr0(hpPlayer), "power_id", ValueOr0(damagePlayer));
 }
 
-void GD_Controller::LoadCharacter(GunMan& character, engine::SceneObject* transWorld, std::string_view resourceId) {
+void GD_Controller::LoadCharacter(GunMan& character, engine::SceneObject* transWorld,
+                                  std::string_view resourceId) {
     character.SetUp(resourceId);
     character.SetStatus(true);
     if (!transWorld) return;
@@ -151,7 +153,8 @@ void GD_Controller::LoadCharacter(GunMan& character, engine::SceneObject* transW
 void GD_Controller::SetupDuelPlayer(GunMan& shooter, GunMan& victim) {
     SetTargetShoot(shooter, victim);
     if (CharacterStateAnimController* c = shooter.hero.get())
-        shooter.SetEvent("endShoot", varasset::Listener::Of<&CharacterStateAnimController::DisableWeightIK>(c));
+        shooter.SetEvent("endShoot",
+                         varasset::Listener::Of<&CharacterStateAnimController::DisableWeightIK>(c));
 }
 
 void GD_Controller::SetTargetShoot(GunMan& characterSet, GunMan& enemySet) {
@@ -204,7 +207,8 @@ void GD_Controller::ChangeCutScene(std::string_view cutScene) {
     bool awaits = cutScene != kCutRounds;
     _awaitedCutScene = awaits ? id : std::string();
     const ICutsceneLengths* lengths = nullptr;
-    if (engine::SceneObject* player = cutscenePlayer.get()) lengths = player->GetComponent<ICutsceneLengths>();
+    if (engine::SceneObject* player = cutscenePlayer.get())
+        lengths = player->GetComponent<ICutsceneLengths>();
     std::optional<float> length = lengths ? lengths->CutsceneLength(id) : std::nullopt;
     // Watched before it is requested: a cutscene may finish inside the request.
     if (awaits && length) _watchCutScene = StartRoutine(WatchCutScene(id, *length + cutsceneGrace));
@@ -230,8 +234,8 @@ bool GD_Controller::PlayCutSceneFinishMission() {
     UserInfo* user = User();
     if (!user || !user->missionInfo.CheckNextMission()) return false;
     int mission = user->missionInfo.mission;
-    std::string_view id = mission == 1   ? kCutRescue
-                          : mission == 2 ? kCutGarrik
+    std::string_view id = mission == 1                                ? kCutRescue
+                          : mission == 2                              ? kCutGarrik
                           : engine::Random::Current().Value() >= 0.5f ? kCutRescue
                                                                       : kCutGarrik;
     ChangeCutScene(id);
