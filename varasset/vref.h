@@ -53,6 +53,9 @@ public:
     // asset's kind; an object of another kind is refused with a warning and
     // the value stays. True when the value changed.
     virtual bool SetObject(engine::Object* object) = 0;
+    // The object held, as an engine object (a transform reads as its scene
+    // object); none when unset or gone.
+    virtual engine::Object* GetObject() const = 0;
 };
 class IVRefComponent : public virtual IVRef {};
 
@@ -76,6 +79,13 @@ public:
             return false;
         }
         return this->Value(Handle(typed));
+    }
+
+    engine::Object* GetObject() const override {
+        if constexpr (std::is_base_of_v<engine::Object, T>)
+            return get();
+        else
+            return get() ? &get()->gameObject() : nullptr;
     }
 
     T* get() const { return this->_value.get(); }
