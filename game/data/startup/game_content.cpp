@@ -25,6 +25,7 @@
 #include "game/training/run_components.h"
 #include "game/training/shoot_components.h"
 #include "services/ads/components.h"
+#include "services/cutscene/cutscene.h"
 #include "varasset/asset_loader.h"
 
 namespace game {
@@ -44,6 +45,7 @@ void RegisterGameContent() {
     RegisterShootTrainingComponents();
     RegisterGameControllerComponents();
     services::RegisterAdComponents();
+    services::RegisterCutsceneComponents();
 }
 
 namespace {
