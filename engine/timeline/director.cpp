@@ -306,7 +306,7 @@ void PlayableDirector::Activate(const TimelineTrack& track, Object* bound, doubl
 }
 
 glm::vec3 PlayableDirector::FramePoint(const TimelineTrack& track, float along, const glm::vec3& offset,
-                                       bool& ok) const {
+                                       const glm::vec3& span, bool& ok) const {
     Transform* from = nullptr;
     Transform* to = nullptr;
     for (auto [name, out] : {std::pair{&track.frameFrom, &from}, std::pair{&track.frameTo, &to}}) {
@@ -324,7 +324,8 @@ glm::vec3 PlayableDirector::FramePoint(const TimelineTrack& track, float along, 
     forward = length > 1e-4f ? forward / length : glm::vec3(0, 0, 1);
     const glm::vec3 up(0, 1, 0);
     glm::vec3 right = glm::cross(up, forward);
-    return a + (b - a) * along + right * offset.x + up * offset.y + forward * offset.z;
+    glm::vec3 o = offset + span * glm::length(b - a);
+    return a + (b - a) * along + right * o.x + up * o.y + forward * o.z;
 }
 
 void PlayableDirector::Move(const TimelineTrack& track, Object* bound, double t) {
@@ -347,12 +348,13 @@ void PlayableDirector::Move(const TimelineTrack& track, Object* bound, double t)
     if (track.framed()) {
         bool ok = true;
         glm::vec3 offset = track.arc ? ArcLerp(a.offset, b.offset, u) : Lerp(a.offset, b.offset, u);
-        glm::vec3 position = FramePoint(track, glm::mix(a.at, b.at, u), offset, ok);
+        glm::vec3 span = track.arc ? ArcLerp(a.span, b.span, u) : Lerp(a.span, b.span, u);
+        glm::vec3 position = FramePoint(track, glm::mix(a.at, b.at, u), offset, span, ok);
         if (!ok) return;
         tr.SetPosition(position);
         if (a.hasLook && b.hasLook) {
-            glm::vec3 look =
-                FramePoint(track, glm::mix(a.look, b.look, u), Lerp(a.lookOffset, b.lookOffset, u), ok);
+            glm::vec3 look = FramePoint(track, glm::mix(a.look, b.look, u),
+                                        Lerp(a.lookOffset, b.lookOffset, u), glm::vec3(0), ok);
             glm::vec3 dir = look - position;
             if (glm::length(dir) > 1e-4f)
                 tr.SetRotation(glm::quatLookAtLH(glm::normalize(dir), glm::vec3(0, 1, 0)));

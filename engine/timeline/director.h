@@ -97,7 +97,8 @@ private:
     bool Fire(const TimelineTrack& track, Object* bound, double from, double to, bool inclusive);
     void Move(const TimelineTrack& track, Object* bound, double t);
     void Activate(const TimelineTrack& track, Object* bound, double t);
-    glm::vec3 FramePoint(const TimelineTrack& track, float along, const glm::vec3& offset, bool& ok) const;
+    glm::vec3 FramePoint(const TimelineTrack& track, float along, const glm::vec3& offset,
+                         const glm::vec3& span, bool& ok) const;
 
     std::shared_ptr<const Timeline> timeline_;
     std::vector<WeakRef<Object>> bindings_;  // by track index

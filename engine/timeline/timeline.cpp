@@ -94,7 +94,7 @@ TimelineKey ParseKey(const json& j, const std::string& path, const TimelineTrack
     TimelineKey k;
     k.ease = clipEase;
     if (track.framed())
-        Keys(j, path, {"time", "ease", "at", "offset", "look", "lookOffset", "fov"});
+        Keys(j, path, {"time", "ease", "at", "offset", "span", "look", "lookOffset", "fov"});
     else
         Keys(j, path, {"time", "ease", "position", "rotation", "fov"});
     k.time = Number(Need(j, "time", path), At(path, "time"));
@@ -110,6 +110,7 @@ TimelineKey ParseKey(const json& j, const std::string& path, const TimelineTrack
     if (track.framed()) {
         if (j.contains("at")) k.at = Number(j["at"], At(path, "at"));
         if (j.contains("offset")) k.offset = Vec3(j["offset"], At(path, "offset"));
+        if (j.contains("span")) k.span = Vec3(j["span"], At(path, "span"));
         if (j.contains("look")) {
             k.hasLook = true;
             k.look = Number(j["look"], At(path, "look"));

@@ -25,7 +25,9 @@
 //   local, "rotation" Euler degrees) or, on a track with a "frame" of two
 //   exposed references, relative to them: "at" is a point on the line from
 //   "from" (0) to "to" (1), "offset" is in the frame's axes (x right, y up,
-//   z from -> to), and "look"/"lookOffset" is the point looked at. With
+//   z from -> to), "span" more offset in units of the distance between the
+//   two (a wide shot that widens with them), and "look"/"lookOffset" is the
+//   point looked at. With
 //   "path": "arc" a framed track swings round the frame's up axis between its
 //   keys instead of cutting straight across, so a few keys make an orbit.
 //   Between and after clips the object keeps where the last clip left it.
@@ -67,6 +69,7 @@ struct TimelineKey {
     // Framed keys.
     float at = 0.5f;
     glm::vec3 offset{0};
+    glm::vec3 span{0};  // more offset, in fighter spans (the distance from -> to)
     bool hasLook = false;
     float look = 0.5f;
     glm::vec3 lookOffset{0};
