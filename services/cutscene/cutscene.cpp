@@ -104,8 +104,6 @@ void Cutscene::OnDisable() {
         cutsceneId->onChange->RemoveListener<&Cutscene::HandleCutSceneIdChange>(this);
     if (eventCleanCutScene) eventCleanCutScene->RemoveListener<&Cutscene::HandleEventCleanCutScene>(this);
     if (eventCutSceneFinish) eventCutSceneFinish->RemoveListener<&Cutscene::HandleFinish>(this);
-    if (wait_)
-        Settle("Cutscene '" + wait_->id + "': the cutscene player went away before its finish; going on");
 }
 
 void Cutscene::Request(std::string_view id) {

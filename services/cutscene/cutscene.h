@@ -13,6 +13,7 @@
 // - with a warning naming the id, once the cutscene has played its length
 //   (or stopped, or was hidden) without raising it;
 // - at once when a newer Request replaces the wait.
+// A player that is switched off keeps its wait until it is back on.
 // Such a caller listens to onFinish only, not to the event itself. A
 // cutscene nobody waits for ("CS_RotationCamera") is asked for without one.
 #pragma once
