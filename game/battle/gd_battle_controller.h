@@ -2,14 +2,9 @@
 // battle up for the current mission and stage, starting and stopping it,
 // and showing or hiding its arena. The gun duel ("battleGunDuel") is the one
 // battle the game has.
-//
-// ICutsceneLengths is what a battle asks of the cutscene player so that it
-// never waits forever for a cutscene: how long a cutscene runs, or that
-// there is no such cutscene at all.
+
 #pragma once
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace game {
 
@@ -28,13 +23,6 @@ public:
     virtual void Stop() = 0;
     // The arena's camera, lights, environment and tap area follow `show`.
     virtual void SetStatus(bool show) = 0;
-};
-
-class ICutsceneLengths {
-public:
-    virtual ~ICutsceneLengths() = default;
-    // Seconds of game time the cutscene `id` runs; none when there is none.
-    virtual std::optional<float> CutsceneLength(std::string_view id) const = 0;
 };
 
 }  // namespace game

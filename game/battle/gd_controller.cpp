@@ -24,6 +24,8 @@
 #include "game/training/effects.h"
 #include "game/training/tap_control.h"
 #include "services/analytics/analytic_system.h"
+#include "services/cutscene/cutscene.h"
+#include "services/cutscene/cutscene_bindings.h"
 #include "services/sound/audio_mixer_controller.h"
 #include "varasset/vasset.h"
 #include "varasset/vref_kinds.h"
@@ -69,10 +71,6 @@ void GD_Controller::SetUp() {
     }
     if (!_isSetup) LoadArena();
     Reset();
-    if (eventCutSceneFinish) {
-        eventCutSceneFinish->RemoveListener<&GD_Controller::HandleCutSceneFinish>(this);
-        eventCutSceneFinish->AddListener<&GD_Controller::HandleCutSceneFinish>(this);
-    }
 }
 
 void GD_Controller::LoadArena() {
@@ -168,6 +166,7 @@ void GD_Controller::SetTargetShoot(GunMan& characterSet, GunMan& enemySet) {
 }
 
 void GD_Controller::UpdateLinkVRef() {
+    if (refDuelCamera) refDuelCamera->SetObject(m_camera.get());
     GunMan* h = hero.get();
     GunMan* e = enemy.get();
     if (!h || !e || !h->heroAnimator() || !e->heroAnimator()) return;
@@ -178,7 +177,12 @@ void GD_Controller::UpdateLinkVRef() {
 }
 
 void GD_Controller::UpdateRefAnimator(engine::Animator* anim, varasset::VRef_Animator* ref) {
-    if (ref && anim) ref->SetObject(anim);
+    if (!ref || !anim) return;
+    auto* link = anim->gameObject().GetComponent<services::UpdateReference>();
+    if (!link) link = &anim->gameObject().AddComponent<services::UpdateReference>();
+    link->asset = ref;
+    link->component = anim;
+    link->LinkRef();
 }
 
 void GD_Controller::SetStatus(bool show) {
@@ -201,33 +205,24 @@ void GD_Controller::Play() {
 }
 
 void GD_Controller::ChangeCutScene(std::string_view cutScene) {
-    std::string id(cutScene);
-    StopRoutine(_watchCutScene);
     // Every cutscene but the one of the rounds answers with its finish.
     bool awaits = cutScene != kCutRounds;
-    _awaitedCutScene = awaits ? id : std::string();
-    const ICutsceneLengths* lengths = nullptr;
-    if (engine::SceneObject* player = cutscenePlayer.get())
-        lengths = player->GetComponent<ICutsceneLengths>();
-    std::optional<float> length = lengths ? lengths->CutsceneLength(id) : std::nullopt;
-    // Watched before it is requested: a cutscene may finish inside the request.
-    if (awaits && length) _watchCutScene = StartRoutine(WatchCutScene(id, *length + cutsceneGrace));
-    if (currentCutSceneId) currentCutSceneId->SetValue(id, false, true);
+    services::Cutscene* player = services::Cutscene::Current();
+    if (!player) {
+        if (currentCutSceneId) currentCutSceneId->SetValue(std::string(cutScene), false, true);
+    } else if (awaits) {
+        player->Request(cutScene, varasset::Listener::Of<&GD_Controller::HandleCutSceneFinish>(this));
+    } else {
+        player->Request(cutScene);
+    }
     if (GunMan* h = hero.get())
         if (CharacterStateAnimController* c = h->hero.get())
             if (engine::Animator* wrapper = c->animTransformWrapper.get()) wrapper->SetEnabled(true);
-    if (!length) {
-        engine::LogWarning("No cutscene \"" + id + "\": the duel goes on without it");
-        if (awaits && _awaitedCutScene == id) HandleCutSceneFinish();
+    if (!player) {
+        engine::LogWarning("No cutscene player for \"" + std::string(cutScene) +
+                           "\": the duel goes on without it");
+        if (awaits) HandleCutSceneFinish();
     }
-}
-
-engine::Routine GD_Controller::WatchCutScene(std::string id, float wait) {
-    co_await engine::Seconds(wait);
-    if (_awaitedCutScene != id) co_return;
-    engine::LogWarning("Cutscene \"" + id + "\" did not finish within its length: the duel goes on");
-    _watchCutScene = {};
-    HandleCutSceneFinish();
 }
 
 bool GD_Controller::PlayCutSceneFinishMission() {
@@ -243,11 +238,6 @@ bool GD_Controller::PlayCutSceneFinishMission() {
 }
 
 void GD_Controller::HandleCutSceneFinish() {
-    // A finish nobody waits for (a stray signal, or one that came after the
-    // duel stopped waiting) must not move the duel on a second time.
-    if (_awaitedCutScene.empty()) return;
-    _awaitedCutScene.clear();
-    StopRoutine(_watchCutScene);
     switch (m_state) {
         case 0:
             m_state = 1;
@@ -351,10 +341,6 @@ engine::Routine GD_Controller::UpdateGame() {
     }
 }
 
-void GD_Controller::OnDestroy() {
-    if (eventCutSceneFinish) eventCutSceneFinish->RemoveListener<&GD_Controller::HandleCutSceneFinish>(this);
-}
-
 void GD_Controller::Declare(engine::ComponentType<GD_Controller>& t) {
     auto templateField = [](std::string GD_Controller::*member) {
         return [member](GD_Controller& c, engine::FieldValue& v) { c.*member = v.Template().id; };
@@ -372,15 +358,13 @@ void GD_Controller::Declare(engine::ComponentType<GD_Controller>& t) {
         .Field("hpEnemy", &GD_Controller::hpEnemy)
         .Field("damageEnemy", &GD_Controller::damageEnemy)
         .Field("currentCutSceneId", &GD_Controller::currentCutSceneId)
-        .Field("eventCutSceneFinish", &GD_Controller::eventCutSceneFinish)
         .Field("trainingStepResult", &GD_Controller::trainingStepResult)
         .Field("enemyDuel", &GD_Controller::enemyDuel)
         .Field("refPlayerAnimator", &GD_Controller::refPlayerAnimator)
         .Field("refPlayerWrapperAnimator", &GD_Controller::refPlayerWrapperAnimator)
         .Field("refEnemyAnimator", &GD_Controller::refEnemyAnimator)
-        .Field("userSpeedTap", &GD_Controller::userSpeedTap)
-        .Field("cutscenePlayer", &GD_Controller::cutscenePlayer)
-        .Field("cutsceneGrace", &GD_Controller::cutsceneGrace);
+        .Field("refDuelCamera", &GD_Controller::refDuelCamera)
+        .Field("userSpeedTap", &GD_Controller::userSpeedTap);
 }
 
 }  // namespace game

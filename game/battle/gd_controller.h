@@ -6,10 +6,12 @@
 // the duel always counts as a win: the end cutscene plays, on a mission's
 // last stage a mission-end cutscene follows, then the battle-stop event.
 //
-// Cutscenes are requested by writing their id into a shared string asset;
-// they answer with the cutscene-finished event. A cutscene that does not
-// exist, or whose finish never comes, cannot hold the duel: after its length
-// (or at once when there is none) the duel goes on with a warning.
+// Cutscenes are asked for through the game scene's cutscene player, which
+// calls the duel back exactly once for each cutscene it waits for: when the
+// cutscene finishes, or (with a warning naming it) at once when there is no
+// such cutscene and after its length when its finish never comes. So no
+// cutscene can hold the duel; without a player at all the duel goes on at
+// once, with a warning naming each cutscene.
 #pragma once
 #include <string>
 #include <string_view>
@@ -34,6 +36,7 @@ class IntAsset;
 class StringAsset;
 class VEvent;
 class VRef_Animator;
+class VRef_Camera;
 }  // namespace varasset
 
 namespace game {
@@ -68,13 +71,13 @@ public:
     varasset::IntAsset* damagePlayer = nullptr;
     varasset::IntAsset* hpEnemy = nullptr;
     varasset::IntAsset* damageEnemy = nullptr;
-    varasset::StringAsset* currentCutSceneId = nullptr;
-    varasset::VEvent* eventCutSceneFinish = nullptr;
+    varasset::StringAsset* currentCutSceneId = nullptr;  // written only when the scene has no cutscene player
     varasset::BoolAsset* trainingStepResult = nullptr;
     DuelPlayerAsset* enemyDuel = nullptr;
     varasset::VRef_Animator* refPlayerAnimator = nullptr;
     varasset::VRef_Animator* refPlayerWrapperAnimator = nullptr;
     varasset::VRef_Animator* refEnemyAnimator = nullptr;
+    varasset::VRef_Camera* refDuelCamera = nullptr;  // the arena's camera, which cutscenes move
     std::string byControlId;
     varasset::FloatAsset* userSpeedTap = nullptr;
     engine::RoutineHandle m_updateGame;
@@ -83,12 +86,6 @@ public:
     bool _isSetup = false;
     engine::WeakRef<engine::SceneObject> _transHero, _transEnemy;
     engine::WeakRef<ControlTapTap> _controlTapTap;
-    // The object whose component answers ICutsceneLengths; none: no cutscene exists.
-    engine::WeakRef<engine::SceneObject> cutscenePlayer;
-    // Seconds past a cutscene's length before the duel stops waiting for it.
-    float cutsceneGrace = 0.5f;
-    std::string _awaitedCutScene;  // the cutscene whose finish the duel waits for
-    engine::RoutineHandle _watchCutScene;
 
     const std::string& id() const override;
     void SetUp() override;
@@ -118,7 +115,6 @@ public:
     void SetHP();
     bool CheckEndGame() const;
 
-    void OnDestroy() override;
     static void Declare(engine::ComponentType<GD_Controller>& t);
 
 private:
@@ -126,7 +122,6 @@ private:
     // Advances `clock` until it reaches `length`: twice as fast while tapping
     // and no fighter is dead.
     engine::Routine RunRound(float length);
-    engine::Routine WatchCutScene(std::string id, float wait);
     void LoadArena();
     bool inRoutine_ = false;  // the duel routine itself is ending the duel
     float clock_ = 0;

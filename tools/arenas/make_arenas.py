@@ -37,15 +37,27 @@ def sky(top, mid, low):
     ]
 
 
-def ground(color, near=None, far_color=None):
+GROUND_X = [-140, -40, -16, -8, -4, 0, 4, 8, 16, 40, 140]
+GROUND_Z = [-7, -4, -1, 2, 5, 9, 15, 25, 45, 80, FAR - 2]
+
+
+def tiles(name, xs, zs, color, bias, y=0.0):
+    """A floor in tiles: the painter drops a shape with a corner behind the
+    camera whole, and the cutscenes move the camera about the fighters."""
+    parts = []
+    for j, (z0, z1) in enumerate(zip(zs, zs[1:])):
+        for i, (x0, x1) in enumerate(zip(xs, xs[1:])):
+            parts.append(poly("%s%d_%d" % (name, j, i), [[x0, y, z0], [x1, y, z0], [x1, y, z1], [x0, y, z1]], color,
+                              bias))
+    return obj(name, children=parts)
+
+
+def ground(color, near=None):
     """The floor from just in front of the camera to the horizon; a nearer
-    strip in another shade where the fighters stand."""
-    out = [poly("ground", [[-8, 0, -7], [8, 0, -7], [140, 0, FAR - 2], [-140, 0, FAR - 2]], color, 200)]
-    if far_color:
-        out.append(poly("groundFar", [[-140, 0, 40], [140, 0, 40], [140, 0, FAR - 3], [-140, 0, FAR - 3]],
-                        far_color, 190))
+    stage in another shade where the fighters stand."""
+    out = [tiles("ground", GROUND_X, GROUND_Z, color, 200)]
     if near:
-        out.append(poly("stage", [[-5, 0.005, -6.9], [5, 0.005, -6.9], [7, 0.005, 4], [-7, 0.005, 4]], near, 150))
+        out.append(tiles("stage", [-8, -4, 0, 4, 8], [-7, -4, -1, 2, 4], near, 150, y=0.005))
     return out
 
 
@@ -314,12 +326,12 @@ def ghost_town():
 def harbor():
     sea, deep, plank, sky_c = "#2f7fb5", "#256a99", "#9a6b43", "#7cc4ec"
     c = sky(sky_c, "#a8daf4", "#d8f0fc")
-    c += [poly("sea", [[-140, 0.01, 6], [140, 0.01, 6], [140, 0.01, FAR - 2], [-140, 0.01, FAR - 2]], sea, 195),
+    c += [tiles("sea", GROUND_X, [6, 9, 15, 25, 45, 80, FAR - 2], sea, 195, y=0.01),
           ridge("ship", 70, [(8, 2), (9, 4), (20, 4), (20, 7), (24, 7), (24, 4), (28, 4), (30, 2)], "#33465e", 175),
           line("wave0", [-8, 0.02, 10], [-5, 0.02, 10], 0.12, "#8fc6e8", 180),
           line("wave1", [3, 0.02, 14], [7, 0.02, 14], 0.12, "#8fc6e8", 180),
           line("wave2", [-3, 0.02, 22], [1, 0.02, 22], 0.12, "#8fc6e8", 180)]
-    c += [poly("dock", [[-8, 0, -7], [8, 0, -7], [9, 0, 6], [-9, 0, 6]], plank, 160)]
+    c += [tiles("dock", [-9, -4.5, 0, 4.5, 9], [-7, -4, -1, 2, 6], plank, 160)]
     for i in range(9):
         c.append(line("board%d" % i, [-9, 0.01, -4 + i * 1.2], [9, 0.01, -4 + i * 1.2], 0.04, "#7d5534", 150))
     c += [line("edge", [-9, 0.05, 6], [9, 0.05, 6], 0.2, "#6b4a2c", 140),

@@ -1,11 +1,10 @@
-// The gun duel on the game's own arenas, fighters and tables, driven frame by
-// frame: the rounds and their clock, tapping, the killing shot of either
+// The gun duel on the game's own arenas, fighters, cutscenes and tables,
+// driven frame by frame: the rounds and their clock, tapping, the killing shot of either
 // side, the recorded win, the cutscenes before, during and after the duel,
 // a duel that must not wait for a cutscene that never ends, and a stage
 // whose arena does not exist.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -19,11 +18,13 @@
 #include "engine/core/text.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/timeline/director.h"
 #include "game/battle/content_fixture.h"
 #include "game/battle/gd_controller.h"
 #include "game/battle/gun_man.h"
 #include "game/training/character_state_anim_controller.h"
 #include "game/training/effects.h"
+#include "services/cutscene/cutscene.h"
 #include "varasset/vevent.h"
 
 namespace {
@@ -31,43 +32,6 @@ namespace {
 using engine::LogLevel;
 using game::GD_Controller;
 using Played = std::vector<std::string>;
-
-// A stand-in cutscene player: each requested cutscene it knows runs its
-// length and then raises the finish (unless it is the rounds' orbit, or the
-// player is told to stay silent).
-class FakeCutscenes : public engine::Component, public game::ICutsceneLengths {
-public:
-    std::map<std::string, float, std::less<>> lengths;
-    bool silent = false;
-    varasset::StringAsset* id = nullptr;
-    varasset::VEvent* finish = nullptr;
-    Played played;
-    std::vector<float> playedAt;
-
-    std::optional<float> CutsceneLength(std::string_view cut) const override {
-        auto it = lengths.find(cut);
-        if (it == lengths.end()) return std::nullopt;
-        return it->second;
-    }
-    void OnRequest() {
-        std::string cut = id->Value().value_or("");
-        played.push_back(cut);
-        playedAt.push_back(engine::GameTime().time);
-        auto it = lengths.find(cut);
-        if (it == lengths.end() || cut == GD_Controller::kCutRounds) return;
-        playing_ = cut;
-        endsAt_ = engine::GameTime().time + it->second;
-    }
-    void Update() override {
-        if (playing_.empty() || engine::GameTime().time < endsAt_) return;
-        playing_.clear();
-        if (!silent) finish->Trigger();
-    }
-
-private:
-    std::string playing_;
-    float endsAt_ = 0;
-};
 
 struct Shot {
     bool hero;
@@ -77,25 +41,22 @@ struct Shot {
 
 class DuelTest : public testing_support::ContentTest {
 protected:
-    DuelTest() { engine::ComponentRegistry::Current().Add<FakeCutscenes>("FakeCutscenes"); }
-
-    // The duel's objects as the game scene carries them, at mission m stage s.
+    // The duel's objects as the game scene carries them (the cutscene player
+    // and the shipped cutscenes among them), at mission m stage s.
     void Build(int mission, int stage, bool withCutscenes = true) {
         user().missionInfo.mission = mission;
         user().missionInfo.stage = stage;
         auto scene = engine::ReadContentJson(std::string(std::getenv("STICKDUEL_SOURCE")) +
                                              "/examples/duel/duel.json");
+        if (!withCutscenes) scene["objects"].erase(0);
         engine::BuildTree(scene["objects"], nullptr, {"duel.json", "/objects"});
         duel = world().Find("BattleGunDuel")->GetComponent<GD_Controller>();
-        auto& player = world().CreateObject("Cutscenes").AddComponent<FakeCutscenes>();
-        cutscenes = &player;
-        player.id = duel->currentCutSceneId;
-        player.finish = duel->eventCutSceneFinish;
-        player.id->onChange->AddListener(&player, "request", [&player] { player.OnRequest(); });
-        for (auto cut : {GD_Controller::kCutIntro, GD_Controller::kCutRounds, GD_Controller::kCutEndWin,
-                         GD_Controller::kCutRescue, GD_Controller::kCutGarrik})
-            player.lengths.emplace(std::string(cut), 2.0f);
-        if (withCutscenes) duel->cutscenePlayer = &player.gameObject();
+        if (engine::SceneObject* player = world().Find("Cutscenes"))
+            cutscenes = player->GetComponent<services::Cutscene>();
+        duel->currentCutSceneId->onChange->AddListener(this, "request", [this] {
+            played.push_back(duel->currentCutSceneId->Value().value_or(""));
+            playedAt.push_back(engine::GameTime().time);
+        });
         duel->eventBattleStop->AddListener(this, "stop",
                                            [this] { stoppedAt.push_back(engine::GameTime().time); });
         frame();
@@ -126,8 +87,8 @@ protected:
         for (int i = 0; i < limit * 60 && stoppedAt.empty(); ++i) frame();
     }
     float PlayedAt(std::string_view cut) const {
-        for (size_t i = 0; i < cutscenes->played.size(); ++i)
-            if (cutscenes->played[i] == cut) return cutscenes->playedAt[i];
+        for (size_t i = 0; i < played.size(); ++i)
+            if (played[i] == cut) return playedAt[i];
         ADD_FAILURE() << "never played " << cut;
         return -1;
     }
@@ -138,8 +99,16 @@ protected:
         return n;
     }
 
+    // Seconds the shipped cutscene runs.
+    float Length(std::string_view cut) const {
+        services::FilmScript* film = cutscenes->Find(cut);
+        return film ? static_cast<float>(film->playableDirector->duration()) : -1;
+    }
+
     GD_Controller* duel = nullptr;
-    FakeCutscenes* cutscenes = nullptr;
+    services::Cutscene* cutscenes = nullptr;
+    Played played;
+    std::vector<float> playedAt;
     std::vector<Shot> shots;
     std::vector<float> stoppedAt;
     int wins = 0;
@@ -167,7 +136,7 @@ TEST_F(DuelTest, TheFourthHeroShotKillsAndTheDuelEndsAfterThatRound) {
     // The shot lands 0.24 s into its round; the round runs to 1.2 s.
     EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 1.2f - 0.24f, 2 * kFrame);
     EXPECT_EQ(user().totalWin, wins + 1);
-    EXPECT_EQ(cutscenes->played, (Played{"CS_IntroEnemy1", "CS_RotationCamera", "CS_EndWin"}));
+    EXPECT_EQ(played, (Played{"CS_IntroEnemy1", "CS_RotationCamera", "CS_EndWin"}));
     ASSERT_EQ(stoppedAt.size(), 1u);
     // Blood on every hit: three hits, then the killing shot's.
     // Blood on every hit: six that only wound (three each way) on a ring of
@@ -206,7 +175,7 @@ TEST_F(DuelTest, AnEnemyKillAlsoCountsAWinAndPlaysTheEndCutscene) {
     EXPECT_EQ(duel->hpPlayer->Value(), 0);
     EXPECT_EQ(duel->hero->hero->state, "stickman_die");
     EXPECT_EQ(user().totalWin, wins + 1);
-    EXPECT_EQ(cutscenes->played.back(), "CS_EndWin");
+    EXPECT_EQ(played.back(), "CS_EndWin");
     EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 1.2f - 0.24f, 2 * kFrame);
     EXPECT_EQ(stoppedAt.size(), 1u);
 }
@@ -225,10 +194,10 @@ TEST_P(DuelEndTest, TheMissionEndCutsceneFollowsOnlyOnTheLastStage) {
     Build(c.mission, c.stage);
     Fight(1000, 100, 100, 1);
     RunToStop();
-    EXPECT_EQ(cutscenes->played, c.played);
+    EXPECT_EQ(played, c.played);
     ASSERT_EQ(stoppedAt.size(), 1u);
-    // The last cutscene runs its 2 s, and the stop comes as it finishes.
-    EXPECT_NEAR(stoppedAt.front() - cutscenes->playedAt.back(), 2.0f, 2 * kFrame);
+    // The stop comes as the last cutscene finishes.
+    EXPECT_NEAR(stoppedAt.front() - playedAt.back(), Length(played.back()), 2 * kFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,7 +213,7 @@ TEST_F(DuelTest, StopFromOutsideRaisesNoBattleStop) {
     tick(6);
     duel->Stop();
     tick(8);
-    EXPECT_EQ(cutscenes->played.back(), "CS_EndWin");
+    EXPECT_EQ(played.back(), "CS_EndWin");
     EXPECT_TRUE(stoppedAt.empty());
     EXPECT_EQ(user().totalWin, wins + 1);
     size_t fired = shots.size();
@@ -252,34 +221,39 @@ TEST_F(DuelTest, StopFromOutsideRaisesNoBattleStop) {
     EXPECT_EQ(shots.size(), fired);
 }
 
-// No cutscene player at all: every cutscene is missing, each is named in a
-// warning, and the duel runs through to its stop without them.
+// No cutscene player in the scene: each cutscene is named in a warning, and
+// the duel runs through to its stop without them.
 TEST_F(DuelTest, MissingCutscenesAreNamedAndTheDuelGoesOnAtOnce) {
     Build(1, 4, false);
     Fight(1000, 100, 100, 1);
     RunToStop();
     ASSERT_EQ(stoppedAt.size(), 1u);
     for (auto cut : {"CS_IntroEnemy1", "CS_RotationCamera", "CS_EndWin", "CS_Rescue"})
-        EXPECT_EQ(Warnings(std::string("No cutscene \"") + cut + "\""), 1) << cut;
+        EXPECT_EQ(Warnings(std::string("No cutscene player for \"") + cut + "\""), 1) << cut;
     // The rounds begin after the routine's first second; the stop comes in
     // the frame of the end.
     EXPECT_NEAR(stoppedAt.front() - PlayedAt(GD_Controller::kCutEndWin), 0.0f, kFrame / 2);
 }
 
-// A cutscene whose finish never comes holds the duel only for its length
-// (and the grace): then a warning names it and the duel goes on.
+// Cutscenes whose finish never reaches the player hold the duel only for
+// their length: then a warning names each and the duel goes on.
 TEST_F(DuelTest, ACutsceneThatNeverFinishesHoldsTheDuelOnlyForItsLength) {
     Build(1, 2);
-    cutscenes->silent = true;
+    varasset::VEvent deaf("deaf");
+    cutscenes->SetEnabled(false);
+    cutscenes->eventCutSceneFinish = &deaf;
+    cutscenes->SetEnabled(true);
     Fight(1000, 100, 100, 1);
     RunToStop(60);
     ASSERT_EQ(stoppedAt.size(), 1u);
-    EXPECT_EQ(Warnings("Cutscene \"CS_IntroEnemy1\" did not finish"), 1);
-    EXPECT_EQ(Warnings("Cutscene \"CS_EndWin\" did not finish"), 1);
+    EXPECT_EQ(Warnings("Cutscene 'CS_IntroEnemy1' played its"), 1);
+    EXPECT_EQ(Warnings("Cutscene 'CS_EndWin' played its"), 1);
     EXPECT_NEAR(PlayedAt(GD_Controller::kCutRounds) - PlayedAt(GD_Controller::kCutIntro),
-                2.0f + duel->cutsceneGrace, 2 * kFrame);
-    EXPECT_NEAR(stoppedAt.front() - PlayedAt(GD_Controller::kCutEndWin), 2.0f + duel->cutsceneGrace,
+                Length(GD_Controller::kCutIntro), 2 * kFrame);
+    EXPECT_NEAR(stoppedAt.front() - PlayedAt(GD_Controller::kCutEndWin), Length(GD_Controller::kCutEndWin),
                 2 * kFrame);
+    cutscenes->SetEnabled(false);  // the deaf event goes with this test
+    cutscenes->eventCutSceneFinish = &Asset<varasset::VEvent>("Game.OnCutSceneFinish");
 }
 
 // A finish that nobody waits for (during the rounds) does not end anything.
@@ -288,9 +262,9 @@ TEST_F(DuelTest, AStrayFinishDuringTheRoundsIsIgnored) {
     Fight(1000, 1, 1000, 1);
     tick(5);
     ASSERT_EQ(duel->m_state, 1);
-    duel->eventCutSceneFinish->Trigger();
+    Asset<varasset::VEvent>("Game.OnCutSceneFinish").Trigger();
     EXPECT_EQ(duel->m_state, 1);
-    EXPECT_EQ(cutscenes->played.back(), "CS_RotationCamera");
+    EXPECT_EQ(played.back(), "CS_RotationCamera");
 }
 
 // A fetched fight table names an arena this build does not have: a warning
