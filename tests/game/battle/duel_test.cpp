@@ -99,6 +99,17 @@ protected:
         return n;
     }
 
+    // How far into its round a shot lands: the shot clip's "shoot" event.
+    static float ShotIntoRound() {
+        auto anim = engine::ReadContentJson(std::string(std::getenv("STICKDUEL_SOURCE")) +
+                                            "/content/anim/stickman.json");
+        for (auto& state : anim["states"])
+            if (state["name"] == "stickman_shoot_easy")
+                for (auto& e : state["events"])
+                    if (e["name"] == "shoot") return e["time"].get<float>();
+        ADD_FAILURE() << "no shoot event in stickman_shoot_easy";
+        return 0;
+    }
     // Seconds the shipped cutscene runs.
     float Length(std::string_view cut) const {
         services::FilmScript* film = cutscenes->Find(cut);
@@ -133,8 +144,8 @@ TEST_F(DuelTest, TheFourthHeroShotKillsAndTheDuelEndsAfterThatRound) {
     EXPECT_EQ(duel->hpPlayer->Value(), 970);
     EXPECT_EQ(duel->hero->hero->state, "stickman_shoot_easy");
     EXPECT_EQ(duel->enemy->hero->state, "stickman_die");
-    // The shot lands 0.24 s into its round; the round runs to 1.2 s.
-    EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 1.2f - 0.24f, 2 * kFrame);
+    // The round runs on to its 1.2 s after its shot.
+    EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 1.2f - ShotIntoRound(), 2 * kFrame);
     EXPECT_EQ(user().totalWin, wins + 1);
     EXPECT_EQ(played, (Played{"CS_IntroEnemy1", "CS_RotationCamera", "CS_EndWin"}));
     ASSERT_EQ(stoppedAt.size(), 1u);
@@ -160,8 +171,9 @@ TEST_F(DuelTest, TappingHalvesEveryRoundButTheRestOfADeadFightersRound) {
     ASSERT_EQ(shots.size(), 7u);
     for (size_t i = 1; i < shots.size(); ++i)
         EXPECT_NEAR(shots[i].time - shots[i - 1].time, 1.0f, 2 * kFrame) << "round " << i;
-    // Killed 0.24 s into the round with the clock at 0.48: 1.52 s more.
-    EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 2.0f - 0.48f, 2 * kFrame);
+    // Killed with the round clock at twice the shot's time into its round.
+    EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 2.0f - 2 * ShotIntoRound(),
+                2 * kFrame);
 }
 
 // The enemy's shot kills: the duel ends the same way, a win among them, and
@@ -176,7 +188,7 @@ TEST_F(DuelTest, AnEnemyKillAlsoCountsAWinAndPlaysTheEndCutscene) {
     EXPECT_EQ(duel->hero->hero->state, "stickman_die");
     EXPECT_EQ(user().totalWin, wins + 1);
     EXPECT_EQ(played.back(), "CS_EndWin");
-    EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 1.2f - 0.24f, 2 * kFrame);
+    EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 1.2f - ShotIntoRound(), 2 * kFrame);
     EXPECT_EQ(stoppedAt.size(), 1u);
 }
 
