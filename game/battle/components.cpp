@@ -4,6 +4,7 @@
 #include "engine/physics/physics.h"
 #include "game/battle/battle_sound.h"
 #include "game/battle/duel_player.h"
+#include "game/battle/gd_controller.h"
 #include "game/battle/gun_bullet.h"
 #include "game/battle/gun_man.h"
 #include "game/battle/laser_control.h"
@@ -20,6 +21,7 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Add<BulletTrail>("BulletTrail");
     registry.Add<LaserControl>("LaserControl");
     registry.Add<BattleSound>("BattleSound");
+    registry.Add<GD_Controller>("GD_Controller");
     registry.AddDeclared<Rigidbody>("Rigidbody", [](ComponentType<Rigidbody>& t) {
         t.Field("mass", &Rigidbody::mass)
             .Field("drag", &Rigidbody::drag)

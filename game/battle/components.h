@@ -1,5 +1,5 @@
 // Registers the fighters' components (GunMan, WeaponController, GunBullet,
-// BulletTrail, LaserControl, and the engine's rigid bodies their
+// BulletTrail, LaserControl, the gun duel's GD_Controller, and the engine's rigid bodies their
 // templates carry) and the duel record asset type
 // ("DuelPlayerAsset", with an "isPlayer" flag) for content.
 #pragma once

@@ -6,92 +6,19 @@ and the crosshair (content/anim). Flat shapes in the game's palette.
 
     tools/shoot_range/make_shoot_content.py [content folder]
 """
-import json
 import math
 import os
 import sys
 
 CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
 
-INK = "#0f1530"
-YELLOW = "#ffd23f"
-WHITE = "#f5f7ff"
-RED = "#e2483d"
-GREEN = "#4cc46a"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from content_kit import INK, YELLOW, WHITE, RED, GREEN, shape, obj, line, capsule, circle, quad, poly, module  # noqa: E402,F401
+import content_kit  # noqa: E402
 
 
 def write(rel, data):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
-
-
-def shape(kind, color, **fields):
-    f = {"kind": kind, "color": color}
-    f.update(fields)
-    return {"type": "WorldShape", "fields": f}
-
-
-def obj(name, pos=None, rot=None, scale=None, components=None, children=None, active=None):
-    o = {"name": name}
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = [round(v, 4) for v in pos]
-    if rot is not None:
-        t["rotation"] = rot
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def line(name, a, b, width, color, bias=0, pos=None):
-    f = {"points": [a, b], "width": width}
-    if bias:
-        f["sortBias"] = bias
-    return obj(name, pos, components=[shape("Line", color, **f)])
-
-
-def capsule(name, a, b, r, color, bias=0, pos=None):
-    f = {"points": [a, b], "radius": r}
-    if bias:
-        f["sortBias"] = bias
-    return obj(name, pos, components=[shape("Capsule", color, **f)])
-
-
-def circle(name, pos, r, color, bias=0):
-    f = {"radius": r}
-    if bias:
-        f["sortBias"] = bias
-    return obj(name, pos, components=[shape("Circle", color, **f)])
-
-
-def quad(name, pos, size, color, bias=0, rot=None):
-    f = {"size": size}
-    if bias:
-        f["sortBias"] = bias
-    return obj(name, pos, rot, components=[shape("Quad", color, **f)])
-
-
-def poly(name, points, color, bias=0, pos=None):
-    f = {"points": points}
-    if bias:
-        f["sortBias"] = bias
-    return obj(name, pos, components=[shape("Polygon", color, **f)])
-
-
-def module(elements):
-    return {"type": "PrefabModule", "fields": {"lstElement": [{"id": k, "component": v if isinstance(v, list) else [v]}
-                                                              for k, v in elements]}}
+    content_kit.write(CONTENT, rel, data)
 
 
 # ---- weapons
@@ -477,33 +404,7 @@ def world():
 
 
 def control():
-    root = "ControlShoot"
-    full = {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
-    return {"id": "Control - Shoot Training", "root": obj(root, components=[
-        full,
-        {"type": "Canvas", "fields": {"sortingOrder": 5}},
-        {"type": "GraphicRaycaster"},
-        module([("canvas", root + ":Canvas"), ("controlTapTap", root + "/TapArea:ControlTapTap")]),
-    ], children=[
-        obj("TapArea", components=[
-            full,
-            {"type": "Image", "fields": {"color": "#00000000", "raycastTarget": True}},
-            {"type": "ControlTapTap", "fields": {
-                "eventUserTapTap": "Game.EventUserTapTap", "speedTaptap": "Game.SpeedTaptap",
-                "tapTapChangeStatus": "Game.TapTapChangeStatus", "isAutoTap": "Game.IsAutoTap",
-                "refVfxTouch": "Game.RefVfxTouch", "refEffCashTouch": "Game.RefEffCashTouch",
-                "rectTransformTapTap": root + "/TapArea", "canvasGetInteraction": root}},
-        ]),
-        obj("Hint", components=[
-            {"type": "RectTransform", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
-                                                 "anchoredPosition": [0, -168], "sizeDelta": [392, 56]}},
-            {"type": "Image", "fields": {"color": "#0f1530b0", "shape": "RoundedRectangle", "cornerRadius": 28,
-                                         "raycastTarget": False}},
-        ], children=[obj("Label", components=[
-            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-            {"type": "Text", "fields": {"text": "TAP TO SHOOT FASTER", "fontSize": 24, "bold": True,
-                                        "color": YELLOW, "alignment": "MiddleCenter", "raycastTarget": False}}])]),
-    ])}
+    return content_kit.tap_control("Control - Shoot Training", "ControlShoot", "TAP TO SHOOT FASTER")
 
 
 def main():
