@@ -8,6 +8,7 @@
 //                 headless: a frame from the middle of the rounds; exits 0
 //                 once the battle-stop event is raised, 1 when the duel has
 //                 not ended within 5 minutes of game time
+//   --screenshot-at SECONDS   the screenshot at this much game time instead
 //   --tapping     headless, tapping five times a second
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +26,11 @@
 #include "engine/render/graphics.h"
 #include "engine/render/input.h"
 #include "examples/support/example_app.h"
-#include "game/battle/duel_player.h"
 #include "game/battle/gd_controller.h"
 #include "game/battle/gun_man.h"
 #include "game/data/global_va.h"
 #include "game/data/startup/game_content.h"
+#include "game/screens/view_ingame.h"
 #include "game/training/character_state_anim_controller.h"
 #include "game/training/tap_control.h"
 #include "services/sound/easy_sound.h"
@@ -46,16 +47,20 @@ struct Options {
     int stage = 1;
     bool tapping = false;
     std::string screenshot;
+    float screenshotAt = -1;  // game seconds; below 0: after the hero's second shot
 };
 
 bool g_stopped = false;
 
-// Starts the duel once every object has woken, takes the screenshot when
-// the hero's second shot lands, and ends a headless run after the
+// Starts the duel once every object has woken, as a fight request would:
+// the HUD is built and the fight-request event refills both fighters'
+// records and their panels. Takes the screenshot when the hero's second shot
+// lands (or at the asked game time), and ends a headless run after the
 // battle-stop event.
 class Director : public Component {
 public:
     game::GD_Controller* duel = nullptr;
+    game::ViewIngame* hud = nullptr;
     Options options;
     bool headless = false;
 
@@ -64,8 +69,9 @@ public:
             user->missionInfo.mission = options.mission;
             user->missionInfo.stage = options.stage;
         }
-        for (const char* record : {"Duel.Player", "Duel.Enemy"})
-            if (auto* a = Assets::Current().FindAs<game::DuelPlayerAsset>(record)) a->ResetInfo();
+        if (hud) hud->StartController();
+        varasset::VUtils::SafeTrigger(
+            Assets::Current().FindAs<varasset::VEvent>("Game.ActionUserFightBattle"));
         if (duel->eventBattleStop) duel->eventBattleStop->AddListener(this, "stopped", [this] { Stopped(); });
         duel->SetUp();
         // After SetUp: the fighters' models, and their event hubs, exist now.
@@ -79,8 +85,14 @@ public:
     }
     void Update() override {
         if (options.tapping && GameTime().frameCount % 12 == 0) Tap();
-        if (shotFrame_ > 0 && GameTime().frameCount == shotFrame_ && !options.screenshot.empty())
-            Graphics::Current().RequestScreenshot(options.screenshot);
+        if (!options.screenshot.empty()) {
+            bool at = options.screenshotAt >= 0 ? !shotTaken_ && GameTime().time >= options.screenshotAt
+                                                : shotFrame_ > 0 && GameTime().frameCount == shotFrame_;
+            if (at) {
+                shotTaken_ = true;
+                Graphics::Current().RequestScreenshot(options.screenshot);
+            }
+        }
         if (!headless) return;
         if (g_stopped && GameTime().time >= stoppedAt_ + 1.0f) CurrentWorld().RequestQuit();
         if (!g_stopped && GameTime().time > kGameTimeLimit) {
@@ -102,7 +114,7 @@ private:
     }
     void Stopped() {
         // A duel over before the hero's second shot: its last frame instead.
-        if (shots_ < 3 && !options.screenshot.empty())
+        if (!shotTaken_ && options.screenshotAt < 0 && !options.screenshot.empty())
             Graphics::Current().RequestScreenshot(options.screenshot);
         g_stopped = true;
         stoppedAt_ = GameTime().time;
@@ -111,6 +123,7 @@ private:
     int keys_ = 0;
     int shots_ = 0;
     long shotFrame_ = 0;
+    bool shotTaken_ = false;
     float stoppedAt_ = 0;
 };
 
@@ -136,6 +149,8 @@ void Build(Context& ctx, const Options& options, bool headless) {
     director.duel = duel;
     director.options = options;
     director.headless = headless;
+    if (SceneObject* hud = CurrentWorld().Find("HudCanvas/Ingame"))
+        director.hud = hud->GetComponent<game::ViewIngame>();
 }
 
 }  // namespace
@@ -157,6 +172,8 @@ int main(int argc, char** argv) {
             // Taken by the director in the middle of the rounds, not at the end.
             options.screenshot = argv[++i];
             headless = true;
+        } else if (a == "--screenshot-at" && value) {
+            options.screenshotAt = static_cast<float>(std::atof(argv[++i]));
         } else {
             frames = frames || a == "--frames";
             headless = headless || a == "--headless";
