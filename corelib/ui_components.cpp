@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/view.h"
 
 namespace corelib {
 namespace {
@@ -155,6 +156,16 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
                     [](Button& b, FieldValue& v) { b.disabledColor = ColorOf(v); })
             .Field("pressedScale", &Button::pressedScale)
             .Field("lookDuration", &Button::lookDuration);
+    });
+    registry.AddDeclared<View>("View", [](ComponentType<View>& t) {
+        t.Field("viewName", &View::viewName)
+            .Custom("animation", FieldKind::String,
+                    [](View& view, FieldValue& v) {
+                        view.animation = Named<ViewAnimation>(v, {"None", "Fade", "Pop"});
+                    })
+            .Field("showDuration", &View::showDuration)
+            .Field("hideDuration", &View::hideDuration)
+            .Field("startShown", &View::startShown);
     });
 }
 

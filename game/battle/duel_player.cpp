@@ -1,5 +1,7 @@
 #include "game/battle/duel_player.h"
 
+#include <filesystem>
+
 #include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
@@ -33,8 +35,11 @@ void DuelPlayerAsset::ResetInfo() {
 
 std::shared_ptr<engine::Texture> DuelPlayerAsset::GetSprite() const {
     if (!_value || _value->resourceId.empty()) return nullptr;
-    return engine::Graphics::Current().LoadTexture(engine::Context::Current().paths().content / "sprites" /
-                                                   (_value->resourceId + ".png"));
+    // Fighters without a picture of their own keep the panel's drawn figure.
+    auto path = engine::Context::Current().paths().content / "sprites" / (_value->resourceId + ".png");
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return nullptr;
+    return engine::Graphics::Current().LoadTexture(path);
 }
 
 }  // namespace game

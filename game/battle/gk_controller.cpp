@@ -2,18 +2,28 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/game_events.h"
+#include "game/battle/gd_controller.h"
 #include "game/progress/farm_money.h"
 #include "game/screens/game_events.h"
 #include "game/screens/view_fade.h"
+#include "game/screens/view_ingame.h"
 #include "game/training/training_manager.h"
 
 namespace game {
 
 void GK_Controller::Start() {
-    // The screens, the two upgrade panels and the tutorial start here first,
-    // and the duel's controller is found, as each of them joins the scene;
+    // The duel's controller is found first; the screens, the two upgrade
+    // panels and the tutorial start next, as each of them joins the scene;
     // the fade screen then becomes the training manager's fade callback, and
-    // the story line decides whether a training shows at once.
+    // the story line decides whether a training shows at once. The duel is
+    // only set up when a fight is asked for.
+    GD_Controller* duel = gdController.get();
+    m_battleController = duel;
+    if (!duel) engine::LogError("GK_Controller: the game scene has no gun duel");
+    if (ViewIngame* hud = viewIngame.get())
+        hud->StartController();
+    else
+        engine::LogError("GK_Controller: the game scene has no duel screen");
     if (ViewFade* fade = viewFade.get())
         fade->StartController();
     else
@@ -45,8 +55,10 @@ engine::Routine GK_Controller::EmitEventGarrikLoaded() {
 
 void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
     t.Field("miniTrainingManager", &GK_Controller::miniTrainingManager)
-        .Field("farmMoney", &GK_Controller::farmMoney)
-        .Field("viewFade", &GK_Controller::viewFade);
+        .Field("viewIngame", &GK_Controller::viewIngame)
+        .Field("viewFade", &GK_Controller::viewFade)
+        .Field("gdController", &GK_Controller::gdController)
+        .Field("farmMoney", &GK_Controller::farmMoney);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // The duel's screen: built once by the main controller, it copies the
 // in-game screen template under itself, hides the advert power-ups (they do
 // nothing in this game) and hands the template's "infoCharacter" module to
-// the fighters' panels.
+// the fighters' panels. The power-ups' rewarded adverts go to the ads facade.
 #pragma once
 #include <string_view>
 

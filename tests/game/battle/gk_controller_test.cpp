@@ -1,9 +1,12 @@
 // The shipped game scene as the main game controller starts it, on a
 // hand-driven clock: the selected training shows, the scene says it is ready
 // one frame after the controller's first frame, keys 1 and 2 switch the
-// trainings behind the fade screen, and idle income pays faster while the
-// player taps the screen.
+// trainings behind the fade screen, idle income pays faster while the
+// player taps the screen, and the duel waits unseen for a fight: its
+// fighters, cutscene player, HUD, music and adverts are in the scene, idle.
 // Payouts are counted through the money command the idle income calls.
+#include "game/battle/gk_controller.h"
+
 #include <algorithm>
 
 #include "corelib/api_system.h"
@@ -13,13 +16,24 @@
 #include "engine/render/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/view.h"
+#include "game/battle/battle_sound.h"
 #include "game/battle/content_fixture.h"
+#include "game/battle/gd_controller.h"
+#include "game/battle/gun_man.h"
 #include "game/progress/farm_money.h"
+#include "game/screens/ad_button_in_game.h"
+#include "game/screens/ui_info_character.h"
 #include "game/screens/view_fade.h"
+#include "game/screens/view_ingame.h"
 #include "game/training/run_controller.h"
 #include "game/training/training_controller.h"
 #include "game/training/training_manager.h"
 #include "game/training/ts_controller.h"
+#include "services/ads/ad_mediation_controller.h"
+#include "services/ads/ad_system.h"
+#include "services/analytics/analytic_system.h"
+#include "services/cutscene/cutscene.h"
 
 namespace {
 
@@ -34,6 +48,7 @@ protected:
             paid += amount;
             return true;
         });
+        services::AnalyticSystem::Initialize();  // as the game starts it, for the adverts' events
         engine::InstallSceneBuilder(world(), ctx_.paths().content / "scenes");
         world().LoadScene(1);
         frame();  // builds the scene at the frame's end
@@ -141,6 +156,52 @@ TEST_F(GameSceneTest, IdleIncomePaysFasterWhileThePlayerTaps) {
     EXPECT_GE(tapping, idle + 2) << "idle " << idle << ", tapping " << tapping;
     EXPECT_LT(income->GetCurrentTargetCooldown(), 0.75f);
     EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(GameSceneTest, TheDuelWaitsUnseenWithItsHudHiddenUntilAFight) {
+    tick(1);  // the run training shows
+    ASSERT_EQ(Current(), "run");
+    auto* controller = world().Find("GameController")->GetComponent<game::GK_Controller>();
+    engine::SceneObject* root = world().Find("BattleGunDuel");
+    ASSERT_NE(root, nullptr);
+    auto* duel = root->GetComponent<game::GD_Controller>();
+    ASSERT_NE(duel, nullptr);
+    EXPECT_EQ(controller->m_battleController, duel);
+    EXPECT_FALSE(duel->_isSetup) << "the arena is only loaded when a fight is set up";
+    EXPECT_FALSE(duel->m_camera);
+    EXPECT_FALSE(duel->m_status);
+    for (const char* fighter : {"DuelHero", "DuelEnemy"}) {
+        SCOPED_TRACE(fighter);
+        engine::SceneObject* o = world().Find(fighter);
+        ASSERT_NE(o, nullptr);
+        EXPECT_NE(o->GetComponent<game::GunMan>(), nullptr);
+        // Far from the run (x = 0) and the range (x = 2000): no training camera sees it.
+        EXPECT_FLOAT_EQ(o->transform().position().x, -2000);
+    }
+    EXPECT_FLOAT_EQ(root->transform().position().x, -2000);
+    ASSERT_NE(world().Find("Cutscenes"), nullptr);
+    EXPECT_EQ(services::Cutscene::Current(), world().Find("Cutscenes")->GetComponent<services::Cutscene>());
+
+    // The HUD is built and hidden until "GE_Ingame" shows it.
+    engine::View* view = engine::Views::Current().Find("Ingame");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->state(), engine::ViewState::Hidden);
+    auto* hud = view->gameObject().GetComponent<game::ViewIngame>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->view) << "started by the main controller";
+    ASSERT_TRUE(hud->infoCharacter);
+    EXPECT_TRUE(hud->infoCharacter->heroControl.m_player && hud->infoCharacter->enemyControl.m_player);
+    ASSERT_TRUE(hud->contentPowerUpAds);
+    auto* powerUps = hud->contentPowerUpAds->GetComponent<game::AdButtonInGame>();
+    ASSERT_NE(powerUps, nullptr);
+    EXPECT_TRUE(powerUps->rewardAdShow) << "the power-ups ask the ads facade for their videos";
+
+    EXPECT_NE(world().Find("BattleSound")->GetComponent<game::BattleSound>(), nullptr);
+    EXPECT_NE(services::AdSystem::Current(), nullptr);
+    EXPECT_NE(services::AdMediationController::Current(), nullptr);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0) << log_.Texts(engine::LogLevel::Error).front();
+    for (const std::string& line : log_.Texts(engine::LogLevel::Warning))
+        EXPECT_EQ(line.rfind("No view named ", 0), 0u) << line;
 }
 
 }  // namespace
