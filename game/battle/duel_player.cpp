@@ -11,6 +11,8 @@
 namespace game {
 
 void DuelPlayerAsset::ResetInfo() {
+    // A scene built before the registry is set up (a bare content check) shows the record as it is.
+    if (!GlobalVA::isInited()) return;
     UserInfo* user = GlobalVA::userInfo();
     ListFightInfoAsset* fights = GlobalVA::lstFightInfoAsset();
     if (!user || !fights || !_value) return;

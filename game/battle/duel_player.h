@@ -39,7 +39,7 @@ public:
     bool isPlayer = false;
 
     // Refills the record for the current mission and stage and announces it;
-    // no fight entry (or no row for the level) leaves it as it was.
+    // no registry yet, no fight entry (or no row for the level) leaves it as it was.
     void ResetInfo();
     // The avatar picture named resourceId (content/sprites/<id>.png), or none.
     std::shared_ptr<engine::Texture> GetSprite() const;
