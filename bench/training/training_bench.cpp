@@ -16,33 +16,19 @@
 // STICKDUEL_BENCH_SHOT=/tmp/shot writes the captured frames to
 // /tmp/shot-run.png and /tmp/shot-shoot.png, to see what was measured.
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "bench/support/frame_replay.h"
 #include "corelib/collections.h"
-#include "corelib/easy_pool.h"
-#include "engine/audio/audio.h"
 #include "engine/content/tree.h"
-#include "engine/core/assets.h"
-#include "engine/core/context.h"
 #include "engine/core/world.h"
-#include "engine/render/graphics.h"
 #include "engine/render/input.h"
-#include "engine/render/sdl_renderer.h"
-#include "game/data/global_va.h"
-#include "game/data/startup/game_content.h"
 #include "game/training/run_controller.h"
 #include "game/training/tap_control.h"
 #include "game/training/ts_controller.h"
@@ -51,9 +37,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::kFrameBudget;
 
-constexpr double kFrameBudget = 1.0 / 60;
 constexpr int kWarmUpFrames = 60;  // a second of game time
 constexpr int kTapEvery = 10;      // six taps a second
 constexpr glm::vec2 kTapPoint{270, 480};
@@ -63,111 +48,6 @@ enum class Training { Run, Shoot };
 const char* Name(Training t) {
     return t == Training::Run ? "run" : "shoot";
 }
-
-// How a texture was made, so the bare program can make its own copy.
-struct TextureRecipe {
-    std::string file;  // a picture; else a text
-    std::string text;
-    engine::TextStyle style;
-};
-
-// One SDL call sequence of the engine's SDL backend, with its data already in
-// SDL's form.
-struct DrawOp {
-    enum Kind { Clear, ClearRect, Geometry, FillRect, Copy } kind = Clear;
-    SDL_Color color{};
-    SDL_FRect rect{};
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    const engine::Texture* texture = nullptr;
-    std::optional<SDL_Rect> source;
-};
-
-DrawOp Op(DrawOp::Kind kind, SDL_Color color, SDL_FRect rect = {}) {
-    DrawOp op;
-    op.kind = kind;
-    op.color = color;
-    op.rect = rect;
-    return op;
-}
-
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-SDL_Color ToSdl(engine::Color c) {
-    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-}
-SDL_FRect ToSdl(const engine::RectF& r) {
-    return {r.x, r.y, r.w, r.h};
-}
-
-// The engine's offscreen SDL backend, passed through; while `recording` it
-// also writes down each call it is given.
-class RecordingRenderer : public engine::Renderer {
-public:
-    explicit RecordingRenderer(std::unique_ptr<engine::SdlRenderer> sdl) : sdl_(std::move(sdl)) {}
-    bool recording = false;
-    std::vector<DrawOp> ops;
-    std::map<const engine::Texture*, TextureRecipe> recipes;
-    SDL_Renderer* sdl() const { return sdl_->sdl(); }
-
-    glm::ivec2 logicalSize() const override { return sdl_->logicalSize(); }
-    void BeginFrame(engine::Color clear) override {
-        if (recording) ops.push_back(Op(DrawOp::Clear, ToSdl(clear)));
-        sdl_->BeginFrame(clear);
-    }
-    void ClearRect(const engine::RectF& rect, engine::Color color) override {
-        if (recording) ops.push_back(Op(DrawOp::ClearRect, ToSdl(color), ToSdl(rect)));
-        sdl_->ClearRect(rect, color);
-    }
-    void Draw(const engine::Mesh2D& mesh, const engine::Texture* texture) override {
-        if (recording && !mesh.empty()) {
-            DrawOp op = Op(DrawOp::Geometry, {});
-            op.indices = mesh.indices;
-            op.texture = texture;
-            for (auto& v : mesh.vertices)
-                op.vertices.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
-            ops.push_back(std::move(op));
-        }
-        sdl_->Draw(mesh, texture);
-    }
-    void FillRect(const engine::RectF& rect, engine::Color color) override {
-        if (recording) ops.push_back(Op(DrawOp::FillRect, ToSdl(color), ToSdl(rect)));
-        sdl_->FillRect(rect, color);
-    }
-    void DrawTexture(const engine::Texture& texture, const engine::RectF& dest, engine::Color tint,
-                     const std::optional<engine::RectF>& source) override {
-        if (recording) {
-            DrawOp op = Op(DrawOp::Copy, ToSdl(tint), ToSdl(dest));
-            op.texture = &texture;
-            if (source)
-                op.source =
-                    SDL_Rect{static_cast<int>(source->x), static_cast<int>(source->y),
-                             static_cast<int>(std::ceil(source->w)), static_cast<int>(std::ceil(source->h))};
-            ops.push_back(std::move(op));
-        }
-        sdl_->DrawTexture(texture, dest, tint, source);
-    }
-    void EndFrame() override { sdl_->EndFrame(); }
-    std::shared_ptr<engine::Texture> LoadTexture(const std::filesystem::path& file) override {
-        auto t = sdl_->LoadTexture(file);
-        if (t) recipes[t.get()].file = file.string();
-        return t;
-    }
-    std::shared_ptr<engine::Texture> RenderText(std::string_view utf8,
-                                                const engine::TextStyle& style) override {
-        auto t = sdl_->RenderText(utf8, style);
-        if (t) recipes[t.get()] = {"", std::string(utf8), style};
-        return t;
-    }
-    glm::ivec2 MeasureText(std::string_view utf8, const engine::TextStyle& style) override {
-        return sdl_->MeasureText(utf8, style);
-    }
-    engine::Pixels Capture() override { return sdl_->Capture(); }
-
-private:
-    std::unique_ptr<engine::SdlRenderer> sdl_;
-};
 
 // Starts the shoot training once every object has woken, as its example does.
 class ShootStarter : public engine::Component {
@@ -180,11 +60,10 @@ public:
 struct Session {
     Training training;
     std::unique_ptr<engine::Context> ctx;
-    RecordingRenderer* renderer = nullptr;
+    bench::RecordingRenderer* renderer = nullptr;
     std::unique_ptr<corelib::SoundCollector> runSounds;
     engine::WeakRef<game::ControlTapTap> tap;
-    std::vector<DrawOp> frame;  // one drawn frame's calls
-    std::map<const engine::Texture*, TextureRecipe> recipes;
+    bench::CapturedFrame frame;  // one drawn frame's calls
     long frames = 0;
     int taps = 0;  // taps the tap area took
     std::string error;
@@ -209,27 +88,9 @@ std::map<Training, double> g_bareSeconds;
 void Build(Session& s) {
     using namespace engine;
     Context& ctx = *s.ctx;
-    ctx.paths().content = STICKDUEL_CONTENT_DIR;
-    ctx.paths().persistentData = std::filesystem::temp_directory_path() / "stickduel-training-bench";
-    ctx.SetClock(std::make_unique<ManualClock>(kFrameBudget));
-    auto sdl = SdlRenderer::Create(SdlOptions{});
-    if (!sdl) {
-        s.error = "no offscreen renderer";
-        return;
-    }
-    auto recorder = std::make_unique<RecordingRenderer>(std::move(sdl));
-    s.renderer = recorder.get();
-    Graphics::Current().Open(std::move(recorder));
-    Graphics::Current().drawOnlyForScreenshots = true;
+    s.renderer = bench::OpenGame(ctx, STICKDUEL_CONTENT_DIR, "stickduel-training-bench", s.error);
+    if (!s.renderer) return;
     auto& audio = AudioSystem::Current();
-    audio.SetBackend(MakeSilentAudioBackend());
-    game::RegisterGameContent();
-    if (!game::LoadGameContent(ctx.paths().content)) {
-        s.error = "the game content did not load";
-        return;
-    }
-    if (auto* registry = Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
-    corelib::EasyPool::Initialize();
     auto& sound = CurrentWorld().CreateObject("EasySound").AddComponent<services::EasySound>();
 
     if (s.training == Training::Run) {
@@ -276,17 +137,9 @@ void Build(Session& s) {
     }
     // The world as it stands drawn once and written down for the bare program;
     // the render-only run draws this same world again.
-    Graphics::Current().drawOnlyForScreenshots = false;
-    s.renderer->recording = true;
-    Graphics::Current().Render();
-    s.renderer->recording = false;
-    s.frame = std::move(s.renderer->ops);
-    s.recipes = s.renderer->recipes;
-    if (const char* shot = std::getenv("STICKDUEL_BENCH_SHOT")) {
-        Graphics::Current().RequestScreenshot(std::string(shot) + "-" + Name(s.training) + ".png");
-        Graphics::Current().Render();
-    }
-    Graphics::Current().drawOnlyForScreenshots = true;
+    const char* shot = std::getenv("STICKDUEL_BENCH_SHOT");
+    std::string file = shot ? std::string(shot) + "-" + Name(s.training) + ".png" : "";
+    s.frame = bench::CaptureFrame(*s.renderer, shot ? file.c_str() : nullptr);
 }
 
 // The running session of `t`, built on first use (the other one is closed first).
@@ -305,18 +158,7 @@ Session* Use(Training t, benchmark::State& state) {
     return g_session.get();
 }
 
-template <class F>
-double TimeLoop(benchmark::State& state, F&& body) {
-    double total = 0;
-    long iterations = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        body();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-        ++iterations;
-    }
-    return iterations ? total / static_cast<double>(iterations) : 0;
-}
+using bench::TimeLoop;
 
 void BM_EmptyWorldFrame(benchmark::State& state) {
     g_session.reset();  // contexts nest: this one stands alone
@@ -338,96 +180,11 @@ void BM_LogicFrame(benchmark::State& state, Training t) {
     state.counters["taps"] = s->taps - tapsBefore;
 }
 
-// No engine here: its own surface and renderer, its own textures made the
-// same way, and the captured calls replayed.
+// The captured frame replayed by a plain SDL program.
 void BM_BareSdlFrame(benchmark::State& state, Training t) {
     Session* s = Use(t, state);
     if (!s) return;
-    TTF_Init();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    std::map<const engine::Texture*, SDL_Texture*> textures;
-    std::vector<TTF_Font*> fonts;
-    for (auto& op : s->frame) {
-        if (!op.texture || textures.count(op.texture)) continue;
-        auto recipe = s->recipes.find(op.texture);
-        SDL_Surface* pixels = nullptr;
-        if (recipe == s->recipes.end()) {
-            state.SkipWithError("a texture of unknown making");
-            break;
-        }
-        if (!recipe->second.file.empty()) {
-            pixels = IMG_Load(recipe->second.file.c_str());
-        } else {
-            const auto& style = recipe->second.style;
-            TTF_Font* font = TTF_OpenFont(style.bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                                                     : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                          std::clamp(style.size, 4, 400));
-            fonts.push_back(font);
-            TTF_SetFontWrappedAlign(font, style.align == engine::TextAlignH::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                          : style.align == engine::TextAlignH::Right
-                                              ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_LEFT);
-            pixels = TTF_RenderUTF8_Blended_Wrapped(font, recipe->second.text.c_str(),
-                                                    SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(std::max(0, style.wrapWidth)));
-        }
-        SDL_Texture* texture = pixels ? SDL_CreateTextureFromSurface(r, pixels) : nullptr;
-        if (pixels) SDL_FreeSurface(pixels);
-        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        textures[op.texture] = texture;
-    }
-    long calls = 0;
-    double seconds = TimeLoop(state, [&] {
-        for (auto& op : s->frame) {
-            const SDL_Color& c = op.color;
-            switch (op.kind) {
-                case DrawOp::Clear:
-                    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-                    SDL_RenderClear(r);
-                    break;
-                case DrawOp::ClearRect:
-                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-                    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-                    SDL_RenderFillRectF(r, &op.rect);
-                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-                    break;
-                case DrawOp::Geometry:
-                    SDL_RenderGeometry(r, op.texture ? textures[op.texture] : nullptr, op.vertices.data(),
-                                       static_cast<int>(op.vertices.size()), op.indices.data(),
-                                       static_cast<int>(op.indices.size()));
-                    break;
-                case DrawOp::FillRect:
-                    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-                    SDL_RenderFillRectF(r, &op.rect);
-                    break;
-                case DrawOp::Copy: {
-                    SDL_Texture* texture = textures[op.texture];
-                    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-                    SDL_SetTextureAlphaMod(texture, c.a);
-                    SDL_RenderCopyF(r, texture, op.source ? &*op.source : nullptr, &op.rect);
-                    break;
-                }
-            }
-            ++calls;
-        }
-        SDL_RenderFlush(r);
-        benchmark::DoNotOptimize(surface->pixels);
-    });
-    g_bareSeconds[t] = seconds;
-    state.counters["budget"] = seconds / kFrameBudget;
-    long triangles = 0;
-    for (auto& op : s->frame) triangles += static_cast<long>(op.indices.size() / 3);
-    state.counters["calls"] = static_cast<double>(s->frame.size());
-    state.counters["triangles"] = static_cast<double>(triangles);
-    for (auto& [key, texture] : textures)
-        if (texture) SDL_DestroyTexture(texture);
-    for (TTF_Font* font : fonts)
-        if (font) TTF_CloseFont(font);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
+    g_bareSeconds[t] = bench::ReplayBare(state, s->frame);
 }
 
 void SetBareRatio(benchmark::State& state, Training t, double seconds) {
