@@ -1,8 +1,8 @@
 // One frame of a gun duel in its rounds, with the rounds' camera cutscene
 // ("CS_RotationCamera") moving the arena camera and the duel's HUD over it.
-// The duel is built from the same objects as the duel example (mission 1,
-// stage 2), the HUD from the shipped in-game screen as the HUD example
-// builds it, bound to the duel's two fighter records. Both fighters get
+// The duel and its HUD (the shipped in-game screen, both fighters' panels
+// over the arena) are built from the same objects as the duel example and
+// started as it starts them, for mission 1, stage 2. Both fighters get
 // 999999 hp, record and panel alike (at 42 a shot, some 16 hours of game
 // time of rounds), so the duel stays in its rounds however long the
 // measurement runs: every shot still lands, counts a panel down and bleeds. The run goes past the intro
@@ -25,15 +25,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <tuple>
 
 #include "bench/support/frame_replay.h"
 #include "corelib/collections.h"
 #include "engine/content/tree.h"
 #include "engine/core/world.h"
 #include "engine/timeline/director.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 #include "game/battle/duel_player.h"
 #include "game/battle/gd_controller.h"
 #include "game/screens/ui_info_character.h"
@@ -54,21 +51,20 @@ constexpr int kFighterHp = 999999;
 constexpr int kIntroFrameLimit = 60 * 60;  // the intro ends well within a minute
 constexpr int kRoundsWarmUpFrames = 120;   // two seconds into the rounds
 
-// Starts the duel once every object has woken, as the duel example does.
+// Starts the duel once every object has woken, as the duel example does:
+// the HUD is built and the fight request refills both fighters' records from
+// the tables and their panels; then the records get their huge hp.
 class Starter : public engine::Component {
 public:
     game::GD_Controller* duel = nullptr;
-    void Start() override {
-        duel->SetUp();
-        duel->Play();
-    }
+    game::ViewIngame* hud = nullptr;
+    void Start() override;
 };
 
 struct Session {
     std::unique_ptr<engine::Context> ctx;
     bench::RecordingRenderer* renderer = nullptr;
     game::GD_Controller* duel = nullptr;
-    varasset::VEvent fight;  // the panels' "next fight" button; nobody listens
     bench::CapturedFrame frame;
     std::string error;
 
@@ -86,43 +82,27 @@ struct Session {
 std::unique_ptr<Session> g_session;
 double g_bareSeconds = 0;
 
-// The fighter records of the stage (the panels refill them from the tables
-// as they are built), then given hp no duel can use up; the panels start
+// Raises both fighters' records to hp no duel can use up; the panels start
 // over from the new records.
-void RaiseFighters(game::UI_InfoCharacter& info) {
+void RaiseFighters(game::UI_InfoCharacter* info) {
     for (const char* name : {"Duel.Player", "Duel.Enemy"}) {
         auto* record = engine::Assets::Current().FindAs<game::DuelPlayerAsset>(name);
         if (!record || !record->Value()) continue;
         record->Value()->hp = record->Value()->maxHp = kFighterHp;
         record->FinishEditValueDirectly();
     }
-    info.heroControl.ResetUI();
-    info.enemyControl.ResetUI();
+    if (!info) return;
+    info->heroControl.ResetUI();
+    info->enemyControl.ResetUI();
 }
 
-// The in-game screen on its own canvas above the arena, its panels bound to
-// the duel's fighter records.
-void BuildHud(Session& s) {
+void Starter::Start() {
     using namespace engine;
-    auto& assets = Assets::Current();
-    auto& hud = CurrentWorld().CreateObject("HudCanvas");
-    hud.AddComponent<Canvas>().sortingOrder = 1;
-    auto& holder = CurrentWorld().CreateObject("ViewIngame", &hud);
-    holder.SetActive(false);
-    holder.AddComponent<RectTransform>().Stretch();
-    auto& screen = holder.AddComponent<game::ViewIngame>();
-    auto& info = holder.AddComponent<game::UI_InfoCharacter>();
-    screen.infoCharacter = &info;
-    for (auto [control, name, right] : {std::tuple{&info.heroControl, "Duel.Player", true},
-                                        std::tuple{&info.enemyControl, "Duel.Enemy", false}}) {
-        control->playerInfo = assets.FindAs<game::DuelPlayerAsset>(name);
-        control->hpAsset = assets.FindAs<varasset::IntAsset>(std::string(name) + ".hp");
-        control->fillToRight = right;
-        control->actionUserFightBattle = &s.fight;
-    }
-    holder.SetActive(true);
-    screen.StartController();
-    RaiseFighters(info);
+    if (hud) hud->StartController();
+    varasset::VUtils::SafeTrigger(Assets::Current().FindAs<varasset::VEvent>("Game.ActionUserFightBattle"));
+    RaiseFighters(hud ? hud->infoCharacter.get() : nullptr);
+    duel->SetUp();
+    duel->Play();
 }
 
 void Build(Session& s) {
@@ -145,8 +125,14 @@ void Build(Session& s) {
         s.error = "no duel in its tree";
         return;
     }
-    CurrentWorld().CreateObject("Starter").AddComponent<Starter>().duel = s.duel;
-    BuildHud(s);
+    SceneObject* hud = CurrentWorld().Find("HudCanvas/Ingame");
+    auto& starter = CurrentWorld().CreateObject("Starter").AddComponent<Starter>();
+    starter.duel = s.duel;
+    starter.hud = hud ? hud->GetComponent<game::ViewIngame>() : nullptr;
+    if (!starter.hud) {
+        s.error = "no HUD in the duel's tree";
+        return;
+    }
     for (int i = 0; i < kIntroFrameLimit && !s.InRounds(); ++i) ctx.world().Frame();
     for (int i = 0; i < kRoundsWarmUpFrames; ++i) ctx.world().Frame();
     if (!s.InRounds()) {
