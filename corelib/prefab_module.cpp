@@ -96,8 +96,7 @@ void PrefabLoader::Start() {
 
 void PrefabLoader::Declare(engine::ComponentType<PrefabLoader>& t) {
     // Read as a template id, so a missing template is a content error at load.
-    t.Custom("id", engine::FieldKind::Template,
-             [](PrefabLoader& l, engine::FieldValue& v) { l.id = v.Template().id; });
+    t.TemplateField("id", &PrefabLoader::id);
 }
 
 }  // namespace corelib

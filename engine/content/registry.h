@@ -212,6 +212,14 @@ public:
                            }});
         return *this;
     }
+    // A template id kept as plain text: a template that does not exist is a
+    // content error at load.
+    ComponentType& TemplateField(std::string name, std::string T::*member) {
+        fields_.push_back({std::move(name), FieldKind::Template, [member](Component& c, FieldValue& v) {
+                               static_cast<T&>(c).*member = v.Template().id;
+                           }});
+        return *this;
+    }
     // Anything else: the setter reads the value itself.
     ComponentType& Custom(std::string name, FieldKind kind, std::function<void(T&, FieldValue&)> set) {
         fields_.push_back({std::move(name), kind, [set = std::move(set)](Component& c, FieldValue& v) {

@@ -342,13 +342,10 @@ engine::Routine GD_Controller::UpdateGame() {
 }
 
 void GD_Controller::Declare(engine::ComponentType<GD_Controller>& t) {
-    auto templateField = [](std::string GD_Controller::*member) {
-        return [member](GD_Controller& c, engine::FieldValue& v) { c.*member = v.Template().id; };
-    };
     t.Field("hero", &GD_Controller::hero)
         .Field("enemy", &GD_Controller::enemy)
-        .Custom("worldId", engine::FieldKind::Template, templateField(&GD_Controller::worldId))
-        .Custom("byControlId", engine::FieldKind::Template, templateField(&GD_Controller::byControlId))
+        .TemplateField("worldId", &GD_Controller::worldId)
+        .TemplateField("byControlId", &GD_Controller::byControlId)
         .Field("roundDuration", &GD_Controller::roundDuration)
         .Field("eventBattleStop", &GD_Controller::eventBattleStop)
         .Field("effectBlood", &GD_Controller::effectBlood)

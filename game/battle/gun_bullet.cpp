@@ -94,8 +94,7 @@ void GunBullet::SpawnBullet() {
 }
 
 void GunBullet::Declare(engine::ComponentType<GunBullet>& t) {
-    t.Custom("bullet", engine::FieldKind::Template,
-             [](GunBullet& g, engine::FieldValue& v) { g.bullet = v.Template().id; })
+    t.TemplateField("bullet", &GunBullet::bullet)
         .Field("begin", &GunBullet::begin)
         .Field("end", &GunBullet::end)
         .Field("timeReturn", &GunBullet::timeReturn)

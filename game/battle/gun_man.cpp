@@ -86,13 +86,10 @@ void GunMan::Reset() {
 }
 
 void GunMan::Declare(engine::ComponentType<GunMan>& t) {
-    auto templateField = [](std::string GunMan::*member) {
-        return [member](GunMan& g, engine::FieldValue& v) { g.*member = v.Template().id; };
-    };
     t.Field("hero", &GunMan::hero)
-        .Custom("heroID", engine::FieldKind::Template, templateField(&GunMan::heroID))
-        .Custom("leftGunID", engine::FieldKind::Template, templateField(&GunMan::leftGunID))
-        .Custom("rightGunID", engine::FieldKind::Template, templateField(&GunMan::rightGunID))
+        .TemplateField("heroID", &GunMan::heroID)
+        .TemplateField("leftGunID", &GunMan::leftGunID)
+        .TemplateField("rightGunID", &GunMan::rightGunID)
         .Field("leftWeapon", &GunMan::leftWeapon)
         .Field("rightWeapon", &GunMan::rightWeapon)
         .Field("trainingStepResult", &GunMan::trainingStepResult)

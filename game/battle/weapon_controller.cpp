@@ -38,8 +38,7 @@ void WeaponController::LateUpdate() {
 
 void WeaponController::Declare(engine::ComponentType<WeaponController>& t) {
     t.Field("effectShoot", &WeaponController::effectShoot)
-        .Custom("weaponId", engine::FieldKind::Template,
-                [](WeaponController& w, engine::FieldValue& v) { w.weaponId = v.Template().id; });
+        .TemplateField("weaponId", &WeaponController::weaponId);
 }
 
 }  // namespace game

@@ -191,8 +191,7 @@ void CharacterStateAnimController::Declare(engine::ComponentType<CharacterStateA
         .Field("stateDefault", &CharacterStateAnimController::stateDefault)
         .Field("statusStateCurrent", &CharacterStateAnimController::statusStateCurrent)
         // A template id, so a model that does not exist is a content error at load.
-        .Custom("modelId", engine::FieldKind::Template,
-                [](CharacterStateAnimController& c, engine::FieldValue& v) { c.modelId = v.Template().id; });
+        .TemplateField("modelId", &CharacterStateAnimController::modelId);
 }
 
 }  // namespace game

@@ -249,13 +249,10 @@ engine::Routine TS_Controller::UpdateGame() {
 }
 
 void TS_Controller::Declare(engine::ComponentType<TS_Controller>& t) {
-    auto templateField = [](std::string TS_Controller::*member) {
-        return [member](TS_Controller& c, engine::FieldValue& v) { c.*member = v.Template().id; };
-    };
     t.Field("hero", &TS_Controller::hero)
         .Field("waitTimeShoot", &TS_Controller::waitTimeShoot)
-        .Custom("worldId", engine::FieldKind::Template, templateField(&TS_Controller::worldId))
-        .Custom("byControlId", engine::FieldKind::Template, templateField(&TS_Controller::byControlId))
+        .TemplateField("worldId", &TS_Controller::worldId)
+        .TemplateField("byControlId", &TS_Controller::byControlId)
         .Field("targetShootManger", &TS_Controller::targetShootManger)
         .Field("trainingStepResult", &TS_Controller::trainingStepResult)
         .Field("userSpeedTap", &TS_Controller::userSpeedTap)
