@@ -26,6 +26,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/input.h"
 #include "examples/support/example_app.h"
+#include "examples/support/game_example.h"
 #include "game/battle/gd_controller.h"
 #include "game/battle/gun_man.h"
 #include "game/data/global_va.h"
@@ -128,20 +129,8 @@ private:
 };
 
 void Build(Context& ctx, const Options& options, bool headless) {
-    auto& audio = AudioSystem::Current();
-    auto backend = headless ? nullptr : MakeSdlAudioBackend();
-    audio.SetBackend(backend ? std::move(backend) : MakeSilentAudioBackend());
-    game::RegisterGameContent();
-    if (!game::LoadGameContent(ctx.paths().content)) return;
-    if (auto* registry = Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
-    corelib::EasyPool::Initialize();
-
-    auto& sound = CurrentWorld().CreateObject("EasySound").AddComponent<services::EasySound>();
-    if (auto* effects = Assets::Current().FindAs<corelib::SoundCollector>("Sounds.Effects"))
-        sound.sounds.emplace_back(effects);
-
-    BuildTree(ReadContentJson(STICKDUEL_EXAMPLE_DIR "/duel.json")["objects"], nullptr,
-              {"duel.json", "/objects"});
+    if (!examples::StartGameContent(ctx, headless)) return;
+    examples::BuildObjects(STICKDUEL_EXAMPLE_DIR "/duel.json", "duel.json");
     SceneObject* root = CurrentWorld().Find("BattleGunDuel");
     auto* duel = root ? root->GetComponent<game::GD_Controller>() : nullptr;
     if (!duel) return;

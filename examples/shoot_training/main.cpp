@@ -22,6 +22,7 @@
 #include "engine/core/world.h"
 #include "engine/render/input.h"
 #include "examples/support/example_app.h"
+#include "examples/support/game_example.h"
 #include "game/data/global_va.h"
 #include "game/data/startup/game_content.h"
 #include "game/training/tap_control.h"
@@ -58,21 +59,8 @@ private:
 };
 
 void Build(Context& ctx, bool headless, bool tapping) {
-    auto& audio = AudioSystem::Current();
-    auto backend = headless ? nullptr : MakeSdlAudioBackend();
-    audio.SetBackend(backend ? std::move(backend) : MakeSilentAudioBackend());
-    game::RegisterGameContent();
-    if (!game::LoadGameContent(ctx.paths().content)) return;
-    if (auto* registry = Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
-    corelib::EasyPool::Initialize();
-
-    // The game's sound library, as the game scene carries it.
-    auto& sound = CurrentWorld().CreateObject("EasySound").AddComponent<services::EasySound>();
-    if (auto* effects = Assets::Current().FindAs<corelib::SoundCollector>("Sounds.Effects"))
-        sound.sounds.emplace_back(effects);
-
-    BuildTree(ReadContentJson(STICKDUEL_EXAMPLE_DIR "/shoot_training.json")["objects"], nullptr,
-              {"shoot_training.json", "/objects"});
+    if (!examples::StartGameContent(ctx, headless)) return;
+    examples::BuildObjects(STICKDUEL_EXAMPLE_DIR "/shoot_training.json", "shoot_training.json");
     SceneObject* root = CurrentWorld().Find("TrainingShoot");
     auto* training = root ? root->GetComponent<game::TS_Controller>() : nullptr;
     if (!training) return;
