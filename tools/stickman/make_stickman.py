@@ -308,7 +308,7 @@ def states():
                    legUpperL=(20, 0, 0), legLowerL=(40, 0, 0), armUpperL=(-30, 0, -10), armLowerL=(-40, 0, 0),
                    armUpperR=(-10, 0, 10), armLowerR=(-40, 0, 0), hipsPos=(0, HIPS_Y - 0.16, 0))),
         (1.4, contact),
-    ], 1.4, events=[(0.0, "footJumpMark"), (0.3, "stopRun"), (0.6, "footLeftMark"), (1.15, "resetSpeed"),
+    ], 1.4, events=[(0.0, "footJumpMark"), (0.08, "stopRun"), (0.6, "footLeftMark"), (1.15, "resetSpeed"),
                     (1.4, "changeRun")], to="stickman_run")
 
     keys, rig = shot("right", 0.35, 0.06)

@@ -115,6 +115,12 @@ TEST_F(StickmanContentTest, TheAnimatorHasTheStatesParametersAndEventsInTheirOrd
     auto stop = std::find(fail.begin(), fail.end(), "stopRun");
     EXPECT_NE(stop, fail.end());
     EXPECT_NE(std::find(stop, fail.end(), "resetSpeed"), fail.end()) << "he stops, then gets his speed back";
+    // A failed jump starts 0.1 s before he reaches the obstacle (the run's
+    // timeAnimJump): a later stop would run him through it.
+    for (const auto& e : StateOf(*c, "stickman_run_jump_fail")->events)
+        if (e.name == "stopRun") {
+            EXPECT_LT(e.time, 0.1f) << "he stops before the obstacle";
+        }
     for (const char* shot : {"stickman_shoot_right", "stickman_shoot_left", "stickman_shoot_easy"}) {
         const auto& s = *StateOf(*c, shot);
         EXPECT_EQ(EventNames(s), (std::vector<std::string>{"shoot", "endShoot"})) << shot;
