@@ -132,12 +132,15 @@ int main(int argc, char** argv) {
 
     // Headless runs and explicit --fixed-dt step time exactly (waits on the
     // network still count the machine's time); a window plays on real time.
+    // --clock sets the date the game starts at, for runs that replay.
     if (options.headless || options.fixedDt) {
         double dt = options.fixedDt.value_or(1.0 / 60.0);
-        ctx.SetClock(std::make_unique<engine::SteppedClock>(dt, std::chrono::system_clock::now()));
+        ctx.SetClock(std::make_unique<engine::SteppedClock>(
+            dt, options.clock.value_or(std::chrono::system_clock::now())));
         ctx.time().maximumDeltaTime = std::max(ctx.time().maximumDeltaTime, static_cast<float>(dt));
     } else {
-        ctx.SetClock(std::make_unique<engine::RealClock>());
+        ctx.SetClock(options.clock ? std::make_unique<engine::RealClock>(*options.clock)
+                                   : std::make_unique<engine::RealClock>());
     }
 
     engine::Random::Current().Seed(options.seed.value_or(std::random_device{}()));

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <chrono>
 #include <iostream>
 #include <limits>
 
@@ -31,12 +33,28 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// "YYYY-MM-DD HH:MM:SS" (UTC), exactly, as a real date from 1970 to 9999.
+std::optional<std::chrono::system_clock::time_point> ParseClock(const std::string& text) {
+    using namespace std::chrono;
+    constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != kShape.size()) return std::nullopt;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return std::nullopt;
+    }
+    auto field = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };
+    year_month_day date{year(field(0, 4)), month(field(5, 2)), day(field(8, 2))};
+    int h = field(11, 2), m = field(14, 2), sec = field(17, 2);
+    if (!date.ok() || date.year() < year(1970) || h > 23 || m > 59 || sec > 59) return std::nullopt;
+    return sys_days(date) + hours(h) + minutes(m) + seconds(sec);
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"stickduel: a stickman gunman trains, upgrades and duels"};
     cli.set_version_flag("--version", std::string("stickduel ") + STICKDUEL_VERSION);
-    std::string frames, fixedDt, screenshotFrame, seed;
+    std::string frames, fixedDt, screenshotFrame, seed, clock;
     cli.add_flag("--headless", o.headless, "Run without a window or an audio device");
     auto* dataDir =
         cli.add_option("--data-dir", o.dataDir, "Folder for the saved game and other player data");
@@ -52,6 +70,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->needs(shot);
     auto* logFile = cli.add_option("--log-file", o.logFile, "Also write the log to this file");
     cli.add_option("--seed", seed, "Seed for the game's random numbers (0 to 4294967295)")->type_name("N");
+    cli.add_option("--clock", clock, "Start the game's date at this UTC moment; it runs on with game time")
+        ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
     cli.footer(
         "Keys in the window:\n"
         "  Space   tap (at the middle of the screen)\n"
@@ -91,6 +111,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         auto n = NumberIn<long long>(seed, 0, std::numeric_limits<unsigned>::max());
         if (!n) return Refuse("--seed " + Quoted(seed) + ": expected a whole number from 0 to 4294967295");
         o.seed = static_cast<unsigned>(*n);
+    }
+    if (given("--clock")) {
+        o.clock = ParseClock(clock);
+        if (!o.clock)
+            return Refuse("--clock " + Quoted(clock) +
+                          ": expected a date and time \"YYYY-MM-DD HH:MM:SS\" from 1970 to 9999");
     }
     for (auto* named : {dataDir, shot, logFile})
         if (named->count() > 0 && named->as<std::string>().empty())

@@ -1,5 +1,6 @@
 // The command line of stickduel, parsed once at start.
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ struct Options {
     long screenshotFrame = 1;
     std::string logFile;
     std::optional<unsigned> seed;
+    std::optional<std::chrono::system_clock::time_point> clock;  // the date the game starts at
 };
 
 // Parses argv. Returns the exit status to leave with when the run must not

@@ -4,11 +4,17 @@ namespace engine {
 
 RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {}
 
+RealClock::RealClock(WallTime wallStart)
+    : start_(std::chrono::steady_clock::now()), fromStart_(true), wallStart_(wallStart) {}
+
 double RealClock::RealSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
 WallTime RealClock::WallNow() {
+    if (fromStart_)
+        return wallStart_ +
+               std::chrono::duration_cast<WallTime::duration>(std::chrono::steady_clock::now() - start_);
     return std::chrono::system_clock::now();
 }
 

@@ -26,11 +26,16 @@ public:
 class RealClock : public Clock {
 public:
     RealClock();
+    // A date that starts at `wallStart` and runs on with the machine's time
+    // (a replayed run in a window).
+    explicit RealClock(WallTime wallStart);
     double RealSeconds() override;
     WallTime WallNow() override;
 
 private:
     std::chrono::steady_clock::time_point start_;
+    bool fromStart_ = false;
+    WallTime wallStart_{};
 };
 
 // Time moves only when told: by Advance(), or by `step` seconds every frame.

@@ -81,6 +81,23 @@ TEST_F(GameRunTest, SigtermEndsAPlayingGameCleanlyWithTheRecordSaved) {
     EXPECT_GE(record["money"].get<int>(), 4321);
 }
 
+TEST_F(GameRunTest, TheClockOptionSetsTheDateTheGameStampsAndItRunsOnWithGameTime) {
+    // 2030-06-01 12:00:00 UTC is hour 529596 since 1970; 40 frames later it
+    // is still that hour, and two game minutes from 11:59:00 reach it too.
+    Outcome run = Play(kFramesToFirstEvent, {"--clock", "2030-06-01 12:00:00"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    json record = ReadRecord();
+    ASSERT_TRUE(record.is_object()) << ReadText(Record());
+    EXPECT_EQ(record["signOutTime"], 529596);
+
+    fs::remove_all(data_);
+    run = Play(120, {"--clock", "2030-06-01 11:59:00", "--fixed-dt", "1"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    record = ReadRecord();
+    ASSERT_TRUE(record.is_object()) << ReadText(Record());
+    EXPECT_EQ(record["signOutTime"], 529596);
+}
+
 TEST_F(GameRunTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
     struct Case {
         std::vector<std::string> args;
