@@ -30,6 +30,10 @@ public:
     void LogEvent(const std::string& name, const Params& params) override;
     void SetUserProperty(const std::string& name, const std::string& value) override;
     void TrackEvent(const std::string& name, const Params& params) override { LogEvent(name, params); }
+    ~JsonLinesEvents() override;
+    // Writes the user properties if they changed (at the end of every frame
+    // that set one, and when the backend goes).
+    void Flush();
 
 private:
     void Append(const std::string& line);
@@ -38,6 +42,9 @@ private:
     std::map<std::string, std::string> properties_;
     bool propertiesLoaded_ = false;
     bool warned_ = false;
+    bool unsaved_ = false;
+    int flushSystem_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Fetches one flat JSON object from a URL; every value is kept as text
@@ -70,7 +77,7 @@ private:
 };
 
 // The schedule lives in "notifications.json" (id, due time in UTC, title,
-// text), rewritten at every change. While the game runs, a notification that
+// text), rewritten at the end of a frame that changed it. While the game runs, a notification that
 // falls due is shown with notify-send when a desktop session is there
 // (DISPLAY or WAYLAND_DISPLAY) and logged otherwise. Notifications that fell
 // due while the game was closed are dropped when the schedule is read: there
@@ -90,6 +97,9 @@ public:
     const std::vector<ScheduledNotification>& scheduled() const { return scheduled_; }
     // Shows every notification due by now; runs once per frame.
     void Poll();
+    // Writes the schedule if it changed (at the end of every frame, and when
+    // the backend goes).
+    void Flush();
 
 private:
     void Save();
@@ -99,6 +109,7 @@ private:
     std::vector<std::pair<int, std::function<void(const ScheduledNotification&)>>> listeners_;
     std::vector<int> children_;
     int nextListener_ = 1;
+    bool unsaved_ = false;
     std::shared_ptr<bool> alive_ =
         std::make_shared<bool>(true);  // the frame hook outlives a replaced backend
 };

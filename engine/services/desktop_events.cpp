@@ -7,6 +7,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/services/desktop.h"
 
 namespace engine::services {
@@ -82,10 +83,28 @@ void JsonLinesEvents::SetUserProperty(const std::string& name, const std::string
         }
     }
     properties_[name] = value;
-    Json j(properties_);
+    unsaved_ = true;
+    // The start-up sets a dozen properties in one frame: the file is written
+    // once, with all of them, at the end of the frame.
+    if (!flushSystem_) {
+        std::weak_ptr<bool> alive = alive_;
+        flushSystem_ = Context::Current().world().AddSystem(Phase::EndFrame, [this, alive] {
+            if (!alive.expired()) Flush();
+        });
+    }
+}
+
+JsonLinesEvents::~JsonLinesEvents() {
+    Flush();
+}
+
+void JsonLinesEvents::Flush() {
+    if (!unsaved_) return;
+    unsaved_ = false;
+    auto path = DataFile(propertiesFile_);
     EnsureFolder(path.parent_path());
     std::string error;
-    if (!WriteFileAtomic(path, j.dump(2, ' ', false, Json::error_handler_t::replace), &error))
+    if (!WriteFileAtomic(path, Json(properties_).dump(2, ' ', false, Json::error_handler_t::replace), &error))
         LogWarning("Cannot save user properties: " + error);
 }
 

@@ -55,9 +55,15 @@ DesktopNotifications::DesktopNotifications() {
     Context::Current().world().AddSystem(Phase::Input, [this, alive] {
         if (!alive.expired()) Poll();
     });
+    // The schedule changes in bursts (the start-up cancels and plans its
+    // reminders one by one): it is written once at the end of the frame.
+    Context::Current().world().AddSystem(Phase::EndFrame, [this, alive] {
+        if (!alive.expired()) Flush();
+    });
 }
 
 DesktopNotifications::~DesktopNotifications() {
+    Flush();
     for (int pid : children_) waitpid(pid, nullptr, 0);
 }
 
@@ -92,6 +98,12 @@ void DesktopNotifications::CancelAll() {
 }
 
 void DesktopNotifications::Save() {
+    unsaved_ = true;
+}
+
+void DesktopNotifications::Flush() {
+    if (!unsaved_) return;
+    unsaved_ = false;
     Json list = Json::array();
     for (auto& n : scheduled_)
         list.push_back({{"id", n.id}, {"due", FormatUtc(n.fireTime)}, {"title", n.title}, {"text", n.text}});

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     extra.title = "Come back";
     extra.text = "Your gunman is waiting";
     extra.fireTime = now + std::chrono::hours(24);
-    first.Send(extra);  // writes the schedule
+    first.Send(extra);
+    first.Flush();  // as the end of the frame does
 
     engine::services::DesktopNotifications second;
     FUZZ_CHECK(second.scheduled().size() == first.scheduled().size());

@@ -232,6 +232,9 @@ TEST_F(DesktopServicesTest, EventsAndUserPropertiesAreKeptInTheDataFolder) {
     AnalyticSystem::LogEvent("upgrade", "stat", "speed", "level", 3);
     engine::services::Current().analytics().SetUserProperty("money", "120");
     engine::services::Current().analytics().SetUserProperty("session", "4");
+    EXPECT_FALSE(engine::ReadFile(TempFolder() / "analytics_user.json"))
+        << "the properties of a frame are written once, at its end";
+    frame();
     const std::string splash =
         R"({"time":"2026-01-01T10:00:00Z","name":"loading_splash_screen","parameters":{}})";
     const std::string upgrade =

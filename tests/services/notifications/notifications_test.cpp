@@ -115,7 +115,9 @@ protected:
         unsetenv("DISPLAY");
         for (auto& [k, v] : saved_) setenv(k.c_str(), v.c_str(), 1);
     }
+    // The schedule as written at the end of a frame.
     nlohmann::json Schedule() {
+        frame();
         return nlohmann::json::parse(engine::ReadFile(TempFolder() / "notifications.json").value_or("null"));
     }
     void Schedule(int id, const std::string& title, const std::string& text, WallTime due) {
