@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "engine/core/context.h"
 #include "engine/core/files.h"
@@ -64,8 +65,9 @@ Envelope ReadEnvelope(const json& layer, const std::string& path) {
 }
 
 // A tone (optionally sliding), a burst of noise, or a line of notes.
+// `dry`: the layer is checked but not written (nothing will hear it).
 void AddLayer(std::vector<float>& out, const json& layer, const std::string& path, uint32_t seed,
-              float clipLength) {
+              float clipLength, bool dry) {
     if (!layer.is_object()) throw BadRecipe(path + ": expected an object");
     std::string type = layer.value("type", "tone");
     std::string wave = layer.value("wave", "sine");
@@ -74,6 +76,7 @@ void AddLayer(std::vector<float>& out, const json& layer, const std::string& pat
     float length = Num(layer, "length", clipLength - start, path);
     Envelope env = ReadEnvelope(layer, path);
     auto write = [&](float from, float len, auto&& sample) {
+        if (dry) return;
         size_t first = static_cast<size_t>(from * kClipRate);
         size_t count = static_cast<size_t>(std::max(0.0f, len) * kClipRate);
         for (size_t i = 0; i < count && first + i < out.size(); ++i) {
@@ -116,7 +119,9 @@ void AddLayer(std::vector<float>& out, const json& layer, const std::string& pat
     }
 }
 
-std::unique_ptr<AudioClip> Synthesize(const json& recipe, const std::string& path) {
+// A clip of the recipe's length; `dry`, every sample silent (the recipe is
+// still checked whole, so a bad one is found either way).
+std::unique_ptr<AudioClip> Synthesize(const json& recipe, const std::string& path, bool dry = false) {
     if (!recipe.is_object() || !recipe.contains("name") || !recipe["name"].is_string())
         throw BadRecipe(path + ".name: missing");
     std::string name = recipe["name"].get<std::string>();
@@ -128,9 +133,11 @@ std::unique_ptr<AudioClip> Synthesize(const json& recipe, const std::string& pat
     if (!recipe.contains("layers") || !recipe["layers"].is_array())
         throw BadRecipe(path + ".layers: expected an array");
     for (size_t i = 0; i < recipe["layers"].size(); ++i)
-        AddLayer(samples, recipe["layers"][i], path + ".layers[" + std::to_string(i) + "]", seed + i, length);
+        AddLayer(samples, recipe["layers"][i], path + ".layers[" + std::to_string(i) + "]", seed + i, length,
+                 dry);
     float gain = Num(recipe, "gain", 1, path);
-    for (float& s : samples) s = std::clamp(s * gain, -1.0f, 1.0f);
+    if (!dry)
+        for (float& s : samples) s = std::clamp(s * gain, -1.0f, 1.0f);
     return std::make_unique<AudioClip>(std::move(name), kClipRate, std::move(samples));
 }
 
@@ -291,6 +298,10 @@ struct AudioSystem::Impl : AudioMixTarget {
     int nextVoice = 1;
     std::vector<std::unique_ptr<AudioClip>> clips;
     std::vector<std::pair<std::string, std::vector<AudioClip*>>> files;
+    // Recipes loaded while nothing played them, kept to be made for real
+    // when a backend that plays opens: (recipe, its path, the clip).
+    std::vector<std::tuple<json, std::string, AudioClip*>> silentClips;
+    bool Plays() const { return backend && std::string_view(backend->name()) != "silent"; }
     struct Link {
         int voice;
         WeakRef<AudioSource> source;
@@ -351,6 +362,12 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     }
     impl_->backend = backend ? std::move(backend) : MakeSilentAudioBackend();
     if (std::string(impl_->backend->name()) == "silent") impl_->backend->Open(*impl_);
+    if (impl_->Plays()) {
+        std::lock_guard g(impl_->lock);  // the device thread may be mixing already
+        for (auto& [recipe, path, clip] : impl_->silentClips)
+            clip->SetSamples(Synthesize(recipe, path)->shared());
+        impl_->silentClips.clear();
+    }
 }
 
 const char* AudioSystem::backendName() const {
@@ -378,7 +395,12 @@ int AudioSystem::LoadRecipes(const std::filesystem::path& folder) {
         std::vector<AudioClip*> list;
         for (size_t i = 0; i < root["clips"].size(); ++i) {
             try {
-                AudioClip* c = AddClip(Synthesize(root["clips"][i], "clips[" + std::to_string(i) + "]"));
+                // Synthesis is most of a start's work: while nothing plays,
+                // clips only take their length (voices still run their time).
+                std::string path = "clips[" + std::to_string(i) + "]";
+                bool dry = !impl_->Plays();
+                AudioClip* c = AddClip(Synthesize(root["clips"][i], path, dry));
+                if (c && dry) impl_->silentClips.emplace_back(root["clips"][i], path, c);
                 if (c) list.push_back(c), ++made;
             } catch (const std::exception& e) {
                 LogError("Sound recipes " + file.string() + ": " + e.what());

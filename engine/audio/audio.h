@@ -24,15 +24,17 @@ public:
     AudioClip(std::string name, int frequency, std::vector<float> samples)
         : Object(std::move(name)),
           frequency_(frequency),
-          samples_(std::make_shared<std::vector<float>>(std::move(samples))) {}
+          samples_(std::make_shared<const std::vector<float>>(std::move(samples))) {}
     int frequency() const { return frequency_; }
     float length() const { return frequency_ > 0 ? static_cast<float>(samples_->size()) / frequency_ : 0.0f; }
     const std::vector<float>& samples() const { return *samples_; }
     std::shared_ptr<const std::vector<float>> shared() const { return samples_; }
+    // New samples for the clip (voices already playing keep the old ones).
+    void SetSamples(std::shared_ptr<const std::vector<float>> samples) { samples_ = std::move(samples); }
 
 private:
     int frequency_;
-    std::shared_ptr<std::vector<float>> samples_;  // mono
+    std::shared_ptr<const std::vector<float>> samples_;  // mono
 };
 
 // Turns one recipe (a JSON object, see content/audio/) into a clip; on a bad
@@ -158,6 +160,8 @@ public:
 
     // Synthesises every recipe file (*.json with a "clips" array) of the folder.
     // Returns the number of clips made; bad recipes are logged and skipped.
+    // While the backend plays nothing (silent) the clips are silent ones of
+    // the right length, made for real when a playing backend is set.
     int LoadRecipes(const std::filesystem::path& folder);
     AudioClip* AddClip(std::unique_ptr<AudioClip> clip);
     AudioClip* FindClip(std::string_view name) const;

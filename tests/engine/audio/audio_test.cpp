@@ -37,20 +37,47 @@ protected:
     AudioClip* clip_ = nullptr;
 };
 
+// A backend that opens and plays (mixes nothing itself).
+class PlayingBackend : public engine::AudioBackend {
+public:
+    bool Open(engine::AudioMixTarget&) override { return true; }
+    const char* name() const override { return "playing"; }
+};
+
 TEST_F(AudioTest, TheGamesRecipesAllSynthesise) {
+    // Loaded while nothing plays (the silent backend), the clips have their
+    // lengths but no sound yet; a backend that plays makes them for real.
     auto& sys = AudioSystem::Current();
     int made = sys.LoadRecipes(ContentAudio());
     EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(made, static_cast<int>(sys.ClipsOf("sounds").size() + sys.ClipsOf("music").size()));
-    for (const char* name :
-         {"Tap", "Jump", "JumpFail", "Shoot", "Get_Money_Full", "Get_Money_Small", "Typing_Commander",
-          "Typing_Player", "Music_Run", "Music_Shoot", "Music_Battle"}) {
-        AudioClip* c = sys.FindClip(name);
-        ASSERT_TRUE(c) << name;
-        float peak = 0;
-        for (float s : c->samples()) peak = std::max(peak, std::abs(s));
-        EXPECT_GT(peak, 0.05f) << name << " is audible";
-        EXPECT_LE(peak, 1.0f);
+    const char* audible[] = {"Tap",
+                             "Jump",
+                             "JumpFail",
+                             "Shoot",
+                             "Get_Money_Full",
+                             "Get_Money_Small",
+                             "Typing_Commander",
+                             "Typing_Player",
+                             "Music_Run",
+                             "Music_Shoot",
+                             "Music_Battle"};
+    auto peak = [&](const char* name) {
+        float p = 0;
+        for (float s : sys.FindClip(name)->samples()) p = std::max(p, std::abs(s));
+        return p;
+    };
+    std::map<std::string, float> silentLength;
+    for (const char* name : audible) {
+        ASSERT_TRUE(sys.FindClip(name)) << name;
+        EXPECT_EQ(peak(name), 0.0f) << name << " was synthesised with nothing to play it";
+        silentLength[name] = sys.FindClip(name)->length();
+    }
+    sys.SetBackend(std::make_unique<PlayingBackend>());
+    for (const char* name : audible) {
+        EXPECT_GT(peak(name), 0.05f) << name << " is audible";
+        EXPECT_LE(peak(name), 1.0f);
+        EXPECT_EQ(sys.FindClip(name)->length(), silentLength[name]) << name;
     }
     // Taps, steps and shots are short and dry.
     for (const char* name : {"Tap", "Jump", "Footstep_1", "Footstep_2", "TakeOff", "Shoot", "Gun_Shot_1",
