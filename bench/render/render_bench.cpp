@@ -1,16 +1,16 @@
 // One offscreen 540x960 frame of 200 UI elements (100 images, 100 texts)
 // drawn through the UI, against a bare SDL program in the same process on
 // the same kind of software renderer that fills the same 100 rectangles and
-// blits the same 100 text textures. The "ratio" counter of the UI run is its
-// frame time over the bare one's.
+// blits the same 100 text textures, the two timed in turns. The "ratio"
+// counter is the UI's frame time over the bare one's.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/support/compare.h"
 #include "engine/core/context.h"
 #include "engine/core/world.h"
 #include "engine/render/graphics.h"
@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kPairs = 100;  // an image and a text each
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-double g_bareSeconds = 0;
 
 struct Cell {
     SDL_FRect rect;
@@ -40,50 +39,56 @@ std::vector<Cell> Cells() {
     return cells;
 }
 
-void BM_BareSdlFrame(benchmark::State& state) {
-    TTF_Init();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    TTF_Font* font = TTF_OpenFont(kFont, 20);
-    auto cells = Cells();
-    std::vector<std::pair<SDL_Texture*, SDL_FRect>> texts;
-    for (auto& c : cells) {
-        SDL_Surface* s =
-            TTF_RenderUTF8_Blended_Wrapped(font, c.label.c_str(), SDL_Color{255, 255, 255, 255}, 100);
-        SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        texts.push_back(
-            {t, {c.rect.x + (100 - s->w) / 2.0f, c.rect.y + (42 - s->h) / 2.0f, float(s->w), float(s->h)}});
-        SDL_FreeSurface(s);
-    }
-    double total = 0;
-    long iterations = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        SDL_SetRenderDrawColor(r, 29, 34, 51, 255);
-        SDL_RenderClear(r);
-        for (size_t i = 0; i < cells.size(); ++i) {
-            auto& c = cells[i];
-            SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRectF(r, &c.rect);
-            SDL_SetTextureColorMod(texts[i].first, 255, 255, 255);
-            SDL_SetTextureAlphaMod(texts[i].first, 255);
-            SDL_RenderCopyF(r, texts[i].first, nullptr, &texts[i].second);
+// The bare program: its own software renderer on its own surface.
+class BareSdl {
+public:
+    BareSdl() {
+        TTF_Init();
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        r_ = SDL_CreateSoftwareRenderer(surface_);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+        font_ = TTF_OpenFont(kFont, 20);
+        cells_ = Cells();
+        for (auto& c : cells_) {
+            SDL_Surface* s =
+                TTF_RenderUTF8_Blended_Wrapped(font_, c.label.c_str(), SDL_Color{255, 255, 255, 255}, 100);
+            SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            texts_.push_back(
+                {t,
+                 {c.rect.x + (100 - s->w) / 2.0f, c.rect.y + (42 - s->h) / 2.0f, float(s->w), float(s->h)}});
+            SDL_FreeSurface(s);
         }
-        SDL_RenderFlush(r);
-        benchmark::DoNotOptimize(surface->pixels);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++iterations;
     }
-    g_bareSeconds = total / static_cast<double>(iterations);
-    for (auto& t : texts) SDL_DestroyTexture(t.first);
-    TTF_CloseFont(font);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
-    TTF_Quit();
-}
-BENCHMARK(BM_BareSdlFrame);
+    ~BareSdl() {
+        for (auto& t : texts_) SDL_DestroyTexture(t.first);
+        TTF_CloseFont(font_);
+        SDL_DestroyRenderer(r_);
+        SDL_FreeSurface(surface_);
+        TTF_Quit();
+    }
+    void Frame() {
+        SDL_SetRenderDrawColor(r_, 29, 34, 51, 255);
+        SDL_RenderClear(r_);
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            auto& c = cells_[i];
+            SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRectF(r_, &c.rect);
+            SDL_SetTextureColorMod(texts_[i].first, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texts_[i].first, 255);
+            SDL_RenderCopyF(r_, texts_[i].first, nullptr, &texts_[i].second);
+        }
+        SDL_RenderFlush(r_);
+        benchmark::DoNotOptimize(surface_->pixels);
+    }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* r_;
+    TTF_Font* font_;
+    std::vector<Cell> cells_;
+    std::vector<std::pair<SDL_Texture*, SDL_FRect>> texts_;
+};
 
 void BM_UiFrame(benchmark::State& state) {
     engine::Context ctx;
@@ -109,16 +114,14 @@ void BM_UiFrame(benchmark::State& state) {
         text.fontSize = 20;
     }
     graphics.Render();  // text textures are made once, as in the bare program
-    double total = 0;
-    long iterations = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        graphics.Render();
-        benchmark::DoNotOptimize(graphics.framesRendered());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++iterations;
-    }
-    if (g_bareSeconds > 0) state.counters["ratio"] = total / static_cast<double>(iterations) / g_bareSeconds;
+    BareSdl bare;
+    bench::Compare(
+        state, "ratio", 1,
+        [&] {
+            graphics.Render();
+            benchmark::DoNotOptimize(graphics.framesRendered());
+        },
+        [&] { bare.Frame(); });
 }
 BENCHMARK(BM_UiFrame);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/compare.h"
 #include "bench/varasset/bench_records.h"
 #include "engine/core/context.h"
 #include "varasset/vlist.h"
@@ -21,26 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Times `ours` and `base` alternately, `batch` calls each per round, and
-// reports both and their ratio.
-template <class Ours, class Base>
-void Compare(benchmark::State& state, const char* ratioName, int batch, Ours&& ours, Base&& base) {
-    double oursNs = 0, baseNs = 0;
-    long calls = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i) ours();
-        auto t1 = Clock::now();
-        for (int i = 0; i < batch; ++i) base();
-        auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        baseNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        calls += batch;
-    }
-    state.counters["ours_ns"] = oursNs / calls;
-    state.counters["base_ns"] = baseNs / calls;
-    state.counters[ratioName] = oursNs / baseNs;
-}
+using bench::Compare;
 
 struct Receiver : engine::Object {
     long heard = 0;
