@@ -25,6 +25,13 @@
 namespace app {
 namespace {
 
+// A desktop session the window can open on.
+bool HasDisplay() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(var); v && *v) return true;
+    return false;
+}
+
 // The player record's user properties go to the analytics service.
 class AnalyticsUserProperties : public game::IUserPropertySink {
 public:
@@ -70,7 +77,9 @@ bool GameApp::Start() {
     // A window (or an offscreen picture for headless runs, so screenshots
     // work there too) and sound (silent when headless or without a device).
     engine::GraphicsOptions graphics;
-    graphics.window = !options_.headless;
+    graphics.window = !options_.headless && HasDisplay();
+    if (!options_.headless && !graphics.window)
+        engine::LogWarning("No display (DISPLAY and WAYLAND_DISPLAY are not set): playing offscreen");
     if (!engine::Graphics::Current().Open(graphics)) {
         engine::LogError(options_.headless ? "stickduel cannot start: the offscreen renderer did not open"
                                            : "stickduel cannot open a window (is there a display?); "

@@ -357,7 +357,9 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (impl_->backend) impl_->backend->Close();
     impl_->backend.reset();
     if (backend && !backend->Open(*impl_)) {
-        LogWarning(std::string("Audio backend ") + backend->name() + " could not open; playing silently");
+        std::string why = backend->failure();
+        LogWarning(std::string("Audio backend ") + backend->name() + " could not open" +
+                   (why.empty() ? "" : " (" + why + ")") + "; playing silently");
         backend.reset();
     }
     impl_->backend = backend ? std::move(backend) : MakeSilentAudioBackend();

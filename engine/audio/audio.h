@@ -135,6 +135,8 @@ public:
     virtual bool Open(AudioMixTarget& target) = 0;
     virtual void Close() {}
     virtual const char* name() const = 0;
+    // Why the last Open failed ("" when it did not say).
+    virtual std::string failure() const { return {}; }
     // Once per frame on the main thread, after the voices were updated.
     virtual void Frame(float /*realDelta*/) {}
 };

@@ -98,6 +98,29 @@ TEST_F(GameRunTest, TheClockOptionSetsTheDateTheGameStampsAndItRunsOnWithGameTim
     EXPECT_EQ(record["signOutTime"], 529596);
 }
 
+TEST_F(GameRunTest, WithoutADisplayOrASoundCardTheGameSaysSoInALineEachAndPlaysOffscreen) {
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(var)) saved.emplace_back(var, v), unsetenv(var);
+    fs::path log = temp_ / "windowless.log";
+    Outcome run = Run({"--data-dir", data_.string(), "--log-file", log.string(), "--frames", "20"});
+    for (auto& [k, v] : saved) setenv(k.c_str(), v.c_str(), 1);
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    std::string text = ReadText(log);
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("No display (DISPLAY and WAYLAND_DISPLAY are not set): playing offscreen"), 1u) << text;
+    EXPECT_LE(count("playing silently"), 1u) << text;
+    EXPECT_EQ(count("Audio device"), 0u) << text;
+    // No sound or display library printing its own errors on standard error.
+    EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("XDG_RUNTIME_DIR"), std::string::npos) << run.err;
+    ASSERT_TRUE(ReadRecord().is_object()) << "the game played and saved";
+}
+
 TEST_F(GameRunTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
     struct Case {
         std::vector<std::string> args;
