@@ -15,6 +15,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/input.h"
 #include "engine/services/services.h"
+#include "game/autoplay/autoplay.h"
 #include "game/data/startup/external_config.h"
 #include "game/data/startup/game_content.h"
 #include "game/data/table_files.h"
@@ -69,10 +70,6 @@ GameApp::~GameApp() = default;
 
 bool GameApp::Start() {
     auto& ctx = engine::Context::Current();
-    // The bot needs the trainings and the duel to play; until they exist the
-    // flag is accepted and says it does nothing yet.
-    if (options_.autoplay)
-        engine::LogWarning("--autoplay: there is nothing for the bot to play yet; running normally");
 
     // A window (or an offscreen picture for headless runs, so screenshots
     // work there too) and sound (silent when headless or without a device).
@@ -108,6 +105,18 @@ bool GameApp::Start() {
     corelib::Loader::Initialize();
     services::AnalyticSystem::Initialize();
     services::NimbusSystem::Initialize();
+
+    // The bot plays with --autoplay; F1 lets it take over a game, or hands
+    // the game back. Stuck, it ends the run with status 3.
+    autoplay_ = std::make_unique<game::Autoplay>();
+    autoplay_->SetEnabled(options_.autoplay);
+    autoplay_->onStuck = [this](const std::string&) {
+        exitStatus_ = 3;
+        engine::CurrentWorld().RequestQuit();
+    };
+    engine::Input::Current().AddKeyHandler([this](const std::string& key) {
+        if (key == "f1") autoplay_->SetEnabled(!autoplay_->enabled());
+    });
 
     engine::InstallSceneBuilder(ctx.world(), ctx.paths().content / "scenes");
     ctx.world().LoadScene(0);

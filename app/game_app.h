@@ -8,8 +8,9 @@
 #include "app/options.h"
 
 namespace game {
+class Autoplay;
 class IUserPropertySink;
-}
+}  // namespace game
 
 namespace app {
 
@@ -25,11 +26,15 @@ public:
     void BeforeFrame(long frame);
     void AfterFrame(long frame);
     void Quit();
+    // The status the game leaves with: 0, or 3 when the bot found itself stuck.
+    int exitStatus() const { return exitStatus_; }
 
 private:
     const Options& options_;
     double frameStart_ = 0;
     std::unique_ptr<game::IUserPropertySink> userProperties_;
+    std::unique_ptr<game::Autoplay> autoplay_;
+    int exitStatus_ = 0;
 };
 
 }  // namespace app

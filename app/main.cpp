@@ -158,5 +158,5 @@ int main(int argc, char** argv) {
         if (options.frames > 0 && frame >= options.frames) break;
     }
     game.Quit();
-    return 0;
+    return game.exitStatus();
 }

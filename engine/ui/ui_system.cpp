@@ -174,6 +174,10 @@ Graphic* UiSystem::Raycast(glm::vec2 screen) {
     return hits.empty() ? nullptr : hits.front();
 }
 
+PointerHandler* UiSystem::HandlerAt(glm::vec2 screen) {
+    return HandlerFor(Raycast(screen));
+}
+
 void UiSystem::HandleTap(const Tap& tap) {
     if (tap.phase == TapPhase::Move) return;
     Graphic* hit = Raycast(tap.position);

@@ -17,6 +17,7 @@ namespace engine {
 class Canvas;
 class Component;
 class Graphic;
+class PointerHandler;
 class SceneObject;
 struct Tap;
 
@@ -45,6 +46,9 @@ public:
     Graphic* Raycast(glm::vec2 screen);
     // Every graphic that takes a tap here, topmost first.
     std::vector<Graphic*> RaycastAll(glm::vec2 screen);
+    // What a tap here would reach: the handler on the topmost graphic that
+    // takes it, or on the nearest object above that graphic; none.
+    PointerHandler* HandlerAt(glm::vec2 screen);
 
     void HandleTap(const Tap& tap);
 
