@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/play_report.h"
+#include "app/play_report.h"
 #include "corelib/async.h"
 #include "corelib/loader.h"
 #include "engine/audio/audio.h"
@@ -118,6 +120,9 @@ bool GameApp::Start() {
         if (key == "f1") autoplay_->SetEnabled(!autoplay_->enabled());
     });
 
+    if (!options_.until.empty() || !options_.playReport.empty())
+        report_ = std::make_unique<PlayReport>(options_.playReport, ParseMissionStage(options_.until));
+
     engine::InstallSceneBuilder(ctx.world(), ctx.paths().content / "scenes");
     ctx.world().LoadScene(0);
     return true;
@@ -126,12 +131,17 @@ bool GameApp::Start() {
 void GameApp::BeforeFrame(long frame) {
     auto& ctx = engine::Context::Current();
     frameStart_ = ctx.clock().RealSeconds();
+    if (report_) report_->BeforeFrame();
     if (!options_.screenshot.empty() && frame == options_.screenshotFrame)
         engine::Graphics::Current().RequestScreenshot(options_.screenshot);
 }
 
 void GameApp::AfterFrame(long) {
     auto& ctx = engine::Context::Current();
+    if (report_ && report_->AfterFrame()) {
+        engine::LogInfo("The run reached " + options_.until + ": stopping");
+        ctx.world().RequestQuit();
+    }
     if (options_.headless) return;
     // Without a window to wait on, keep a steady frame rate.
     double spent = ctx.clock().RealSeconds() - frameStart_;
@@ -142,6 +152,7 @@ void GameApp::AfterFrame(long) {
 void GameApp::Quit() {
     auto& world = engine::Context::Current().world();
     world.Quit();
+    if (report_) report_->Finish();
     engine::LogInfo("stickduel stopped");
 }
 

@@ -14,6 +14,8 @@ class IUserPropertySink;
 
 namespace app {
 
+class PlayReport;
+
 // The authored content folder: $STICKDUEL_CONTENT, else the source tree's content/.
 std::filesystem::path FindContentFolder(const char* argv0);
 
@@ -34,6 +36,7 @@ private:
     double frameStart_ = 0;
     std::unique_ptr<game::IUserPropertySink> userProperties_;
     std::unique_ptr<game::Autoplay> autoplay_;
+    std::unique_ptr<PlayReport> report_;
     int exitStatus_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/play_report.h"
 #include "engine/core/text.h"
 
 namespace app {
@@ -68,6 +69,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot-frame", screenshotFrame, "Frame to take the screenshot at")
         ->type_name("N")
         ->needs(shot);
+    cli.add_option("--until", o.until, "End the run once the player reaches this mission and stage")
+        ->type_name("M-S");
+    auto* report =
+        cli.add_option("--play-report", o.playReport,
+                       "At the end, write a report of the run (time, frame costs, memory, warnings)");
     auto* logFile = cli.add_option("--log-file", o.logFile, "Also write the log to this file");
     cli.add_option("--seed", seed, "Seed for the game's random numbers (0 to 4294967295)")->type_name("N");
     cli.add_option("--clock", clock, "Start the game's date at this UTC moment; it runs on with game time")
@@ -118,7 +124,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             return Refuse("--clock " + Quoted(clock) +
                           ": expected a date and time \"YYYY-MM-DD HH:MM:SS\" from 1970 to 9999");
     }
-    for (auto* named : {dataDir, shot, logFile})
+    if (given("--until") && !ParseMissionStage(o.until))
+        return Refuse("--until " + Quoted(o.until) + ": expected a mission and a stage, like \"2-1\"");
+    for (auto* named : {dataDir, shot, logFile, report})
         if (named->count() > 0 && named->as<std::string>().empty())
             return Refuse(named->get_name() + " needs a name, not \"\"");
     return std::nullopt;

@@ -19,6 +19,8 @@ struct Options {
     std::string logFile;
     std::optional<unsigned> seed;
     std::optional<std::chrono::system_clock::time_point> clock;  // the date the game starts at
+    std::string until;       // "M-S": end once the record reaches mission M stage S ("" never)
+    std::string playReport;  // the report of the run, written at its end
 };
 
 // Parses argv. Returns the exit status to leave with when the run must not

@@ -201,3 +201,13 @@ void AutoReturnPool::Declare(engine::ComponentType<AutoReturnPool>& t) {
 }
 
 }  // namespace corelib
+
+namespace corelib {
+
+size_t EasyPool::IdleCount() const {
+    size_t n = 0;
+    for (const auto& [id, pool] : poolDictionary_) n += pool.queue.size();
+    return n;
+}
+
+}  // namespace corelib

@@ -76,6 +76,8 @@ public:
     void AddObject(std::string_view poolId, int count, engine::Transform* parent = nullptr);
     void CleanPool();
     Pool* GetPool(std::string_view poolId);
+    // Objects idle in every pool, for reports on long runs.
+    size_t IdleCount() const;
     // A pool's idle queue, none for no pool.
     const std::deque<engine::WeakRef<engine::SceneObject>>* GetQueue(std::string_view poolId);
 
