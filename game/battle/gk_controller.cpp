@@ -6,6 +6,7 @@
 #include "game/progress/farm_money.h"
 #include "game/screens/game_events.h"
 #include "game/screens/view_fade.h"
+#include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
 #include "game/training/training_manager.h"
 
@@ -24,6 +25,7 @@ void GK_Controller::Start() {
         hud->StartController();
     else
         engine::LogError("GK_Controller: the game scene has no duel screen");
+    if (ViewIdleReward* idleReward = viewIdleReward.get()) idleReward->StartController();
     if (ViewFade* fade = viewFade.get())
         fade->StartController();
     else
@@ -57,6 +59,7 @@ void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
     t.Field("miniTrainingManager", &GK_Controller::miniTrainingManager)
         .Field("viewIngame", &GK_Controller::viewIngame)
         .Field("viewFade", &GK_Controller::viewFade)
+        .Field("viewIdleReward", &GK_Controller::viewIdleReward)
         .Field("gdController", &GK_Controller::gdController)
         .Field("farmMoney", &GK_Controller::farmMoney);
 }

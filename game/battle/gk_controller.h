@@ -18,6 +18,7 @@ class GD_Controller;
 class IBattleController;
 class MiniTrainingManager;
 class ViewFade;
+class ViewIdleReward;
 class ViewIngame;
 
 class GK_Controller : public engine::Component {
@@ -26,6 +27,7 @@ public:
     engine::WeakRef<ViewIngame> viewIngame;
     engine::WeakRef<FarmMoney> farmMoney;
     engine::WeakRef<ViewFade> viewFade;
+    engine::WeakRef<ViewIdleReward> viewIdleReward;
     engine::WeakRef<GD_Controller> gdController;
     // The battle mode on the duel's object, found on the first frame.
     IBattleController* m_battleController = nullptr;

@@ -3,9 +3,11 @@
 #include "engine/content/registry.h"
 #include "engine/core/context.h"
 #include "game/screens/ad_button_in_game.h"
+#include "game/screens/money_reward_game.h"
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/ui_info_character.h"
 #include "game/screens/view_fade.h"
+#include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
 #include "game/screens/view_loading.h"
 
@@ -18,6 +20,8 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<UI_DuelPlayerStat>("UI_DuelPlayerStat");
     registry.Add<AdButtonInGame>("AdButtonInGame");
     registry.Add<ViewFade>("ViewFade");
+    registry.Add<ViewIdleReward>("ViewIdleReward");
+    registry.Add<MoneyRewardGame>("MoneyRewardGame");
 }
 
 void RegisterScreenComponents() {
