@@ -245,8 +245,7 @@ void MoneyRewardGame::RewardMoney(bool success) {
 
 void MoneyRewardGame::RewardX2Money(bool success) {
     if (!success) return;
-    ShowBag(false);
-    _tweenerBagMoneyMove.Kill(false);
+    HoldFlights();
     if (engine::Animator* animator = m_animatorX2Money.get()) animator->SetTrigger("_isShow");
     if (isX2Money) isX2Money->Value(true);
     StopRoutine(_resetX2Money);
@@ -256,13 +255,21 @@ void MoneyRewardGame::RewardX2Money(bool success) {
 
 void MoneyRewardGame::RewardAutoTap(bool success) {
     if (!success) return;
-    ShowBag(false);
-    _tweenerBagMoneyMove.Kill(false);
+    HoldFlights();
     if (engine::Animator* animator = m_animatorAutoTap.get()) animator->SetTrigger("_isShow");
     if (isAutoTap) isAutoTap->Value(true);
     StopRoutine(_resetAutoTap);
     _autoTapRunning = false;
     _resetAutoTap = StartRoutine(ShowAutoTap());
+}
+
+void MoneyRewardGame::HoldFlights() {
+    // No bag while a boost runs, even one whose advert outlasted its flight
+    // (the next wait has begun): that flight's end would cut the boost short.
+    ShowBag(false);
+    _tweenerBagMoneyMove.Kill(false);
+    StopRoutine(_playGameReward);
+    _waiting = false;
 }
 
 engine::Routine MoneyRewardGame::ShowX2Money() {

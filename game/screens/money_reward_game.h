@@ -91,6 +91,7 @@ private:
     bool MainbaseAway() const;
     void OnGameEvent(std::string_view name);
     void ShowBag(bool show);
+    void HoldFlights();
 
     engine::WeakRef<corelib::PrefabModule> m_View;
     engine::WeakRef<engine::RectTransform> m_bagTrans;

@@ -82,32 +82,32 @@ def idle_reward():
         ("btn_watch_ads", [ads + ":Button", ads + ":Image"]),
         ("panel", p),
     ]
-    panel = obj("Panel", components=[rect(size=(460, 600))], children=[
+    panel = obj("Panel", components=[rect(size=(492, 584))], children=[
         obj("Edge", components=[stretch(), image(OUTLINE, "RoundedRectangle", 24, raycast=True)]),
         obj("Body", components=[stretch(4), image(PANEL, "RoundedRectangle", 22)]),
-        obj("Header", components=[rect((0, 228), (452, 136)), image(RAISED, "RoundedRectangle", 22)]),
-        label("Title", "WELCOME BACK!", 40, (0, 248), (412, 56), YELLOW),
-        label("Subtitle", "Your gunman kept training while you were away.", 18, (0, 196), (412, 48),
+        obj("Header", components=[rect((0, 224), (484, 128)), image(RAISED, "RoundedRectangle", 22)]),
+        label("Title", "WELCOME BACK", 48, (0, 240), (444, 60), YELLOW),
+        label("Subtitle", "Your gunman trained while you were away", 18, (0, 192), (444, 28),
               SECONDARY, bold=False),
-        obj("Glow", components=[rect((0, 88), (168, 168)), image("#2c3a6e", "Ellipse")]),
-        coin("Coin", (0, 88), 120),
-        label("Earned", "YOU EARNED", 18, (0, -10), (412, 28), SECONDARY),
-        label("Reward", "+0", 48, (0, -52), (412, 60), YELLOW),
-        obj("WatchAds", components=[rect((0, -150), (412, 88)), image(RAISED, "RoundedRectangle", 16, raycast=True),
+        obj("Glow", components=[rect((0, 76), (152, 152)), image("#2c3a6e", "Ellipse")]),
+        coin("Coin", (0, 76), 112),
+        label("Earned", "YOU EARNED", 18, (0, -16), (444, 28), SECONDARY),
+        label("Reward", "+0", 32, (0, -52), (444, 44), YELLOW),
+        obj("WatchAds", components=[rect((0, -144), (444, 88)), image(RAISED, "RoundedRectangle", 16, raycast=True),
                                     {"type": "Button", "fields": {"disabledColor": [1, 1, 1, 0.4]}}], children=[
             obj("Outline", components=[stretch(), image(GREEN, "RoundedRectangle", 16)]),
             obj("Fill", components=[stretch(6), image(RAISED, "RoundedRectangle", 12)]),
-            obj("Badge", components=[rect((-158, 0), (64, 64)), image(GREEN, "Ellipse")], children=[
+            obj("Badge", components=[rect((-174, 0), (64, 64)), image(GREEN, "Ellipse")], children=[
                 obj("Times", components=[rect(size=(64, 64)), text("x3", 24, INK)]),
             ]),
-            label("Watch", "WATCH AD", 24, (-4, 14), (200, 32), WHITE, align="MiddleLeft"),
-            label("Hint", "triple your reward", 14, (-4, -16), (200, 24), SECONDARY, bold=False,
+            label("Watch", "WATCH AD", 24, (-18, 14), (200, 32), WHITE, align="MiddleLeft"),
+            label("Hint", "triple your reward", 14, (-18, -16), (200, 24), SECONDARY, bold=False,
                   align="MiddleLeft"),
-            obj("Sum", components=[rect((142, 0), (112, 40)), text("+0", 24, GREEN, align="MiddleRight")]),
+            obj("Sum", components=[rect((150, 0), (120, 40)), text("+0", 24, GREEN, align="MiddleRight")]),
         ]),
-        obj("Collect", components=[rect((0, -250), (412, 72)), image(YELLOW, "RoundedRectangle", 16, raycast=True),
+        obj("Collect", components=[rect((0, -244), (444, 72)), image(YELLOW, "RoundedRectangle", 16, raycast=True),
                                    {"type": "Button"}], children=[
-            label("Label", "COLLECT", 24, (0, 0), (412, 72), INK),
+            label("Label", "COLLECT", 24, (0, 0), (444, 72), INK),
         ]),
     ])
     return {"id": "Screen - IdleReward", "root": obj(root, components=[
@@ -128,7 +128,7 @@ def indicator(name, y, title, fill_id, text_id, color):
             obj("Ring", components=[rect(size=(80, 80)),
                                     image(color, "Ellipse", fillMethod="Radial", fillOrigin="Top", fillAmount=1)]),
             obj("Face", components=[rect(size=(64, 64)), image(PANEL, "Ellipse")]),
-            obj("Title", components=[rect((0, 8), (64, 30)), text(title, 24, color)]),
+            obj("Title", components=[rect((0, 8), (72, 30)), text(title, 18 if len(title) > 2 else 24, color)]),
             obj("Left", components=[rect((0, -16), (64, 20)), text("30s", 14, WHITE)]),
         ]),
     ])
@@ -161,27 +161,34 @@ def money_reward_game():
         "listValue": [{"target": bag + "/Icon/" + look, "property": "m_IsActive",
                        "stateValues": [i == k for k in range(3)]} for i, look in enumerate(looks)]}}
     sack = [
-        obj("Shadow", components=[rect((0, -6), (104, 92)), image("#0f153080", "Ellipse")]),
+        obj("Shadow", components=[rect((0, -6), (108, 96)), image(INK, "Ellipse")]),
+        obj("NeckEdge", components=[rect((0, 42), (52, 30)), image(INK, "RoundedRectangle", 14)]),
         obj("Body", components=[rect((0, -2), (100, 88)), image("#c98a2b", "Ellipse")]),
         obj("Neck", components=[rect((0, 42), (44, 22)), image("#c98a2b", "RoundedRectangle", 10)]),
         obj("Tie", components=[rect((0, 32), (56, 10)), image(YELLOW, "RoundedRectangle", 5)]),
         obj("Mark", components=[rect((0, -4), (80, 70)), text("$", 44, YELLOW)]),
     ]
-    boost = lambda title, color: [  # noqa: E731
-        obj("Halo", components=[rect(size=(120, 120)), image(INK, "Ellipse")]),
-        obj("Disc", components=[rect(size=(108, 108)), image(color, "Ellipse")]),
-        obj("Inner", components=[rect(size=(88, 88)), image(RAISED, "Ellipse")]),
-        obj("Title", components=[rect((0, 6), (88, 40)), text(title, 32, color)]),
-        obj("Sub", components=[rect((0, -22), (88, 20)), text("BOOST", 14, WHITE)]),
-    ]
-    amount = obj("Amount", components=[rect((0, -76), (132, 36)), image(INK, "RoundedRectangle", 18)], children=[
-        obj("Label", components=[rect(size=(132, 36)), text("+$0", 18, YELLOW)]),
-    ])
+    def pill(value, color):
+        return obj("Amount", components=[rect((0, -76), (148, 36)), image(INK, "RoundedRectangle", 18)], children=[
+            obj("Label", components=[rect(size=(148, 36)), text(value, 18, color)]),
+        ])
+
+    def boost(title, size, color, what):
+        return [
+            obj("Halo", components=[rect(size=(120, 120)), image(INK, "Ellipse")]),
+            obj("Disc", components=[rect(size=(108, 108)), image(color, "Ellipse")]),
+            obj("Inner", components=[rect(size=(88, 88)), image(RAISED, "Ellipse")]),
+            obj("Title", components=[rect((0, 6), (88, 40)), text(title, size, color)]),
+            obj("Sub", components=[rect((0, -22), (88, 20)), text("BOOST", 14, WHITE)]),
+            pill(what, color),
+        ]
+
+    amount = pill("+$0", YELLOW)
     icon = obj("Icon", components=[rect(size=(120, 120)),
                                    {"type": "Animator", "fields": {"controller": "bonus_bag"}}], children=[
         bag_look("Money", True, sack + [amount]),
-        bag_look("X2", False, boost("x2", YELLOW)),
-        bag_look("AutoTap", False, boost("AUTO", GREEN)),
+        bag_look("X2", False, boost("x2", 32, YELLOW, "DOUBLE CASH")),
+        bag_look("AutoTap", False, boost("AUTO", 24, GREEN, "AUTO TAP")),
     ])
     bag_obj = obj("bag", active=False, components=[rect(size=(120, 120)), vs], children=[
         icon,

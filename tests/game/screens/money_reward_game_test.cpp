@@ -258,6 +258,22 @@ TEST_F(MoneyRewardGameTest, ABoostLastsItsTimeOnGameTimeAndHidesHalfASecondBefor
     }
 }
 
+TEST_F(MoneyRewardGameTest, ABoostWhoseAdvertOutlastsItsFlightStillRunsItsWholeTime) {
+    Build();
+    FlyUntil(State::AutoTap);
+    TapBag();
+    while (game->flying()) frame();  // the advert is still on when the flight ends
+    ASSERT_TRUE(game->waiting());
+    Answer(true);
+    EXPECT_FALSE(game->waiting()) << "no bag while the boost runs";
+    tick(kExist - 0.5);
+    EXPECT_FALSE(game->flying());
+    EXPECT_TRUE(autoTap.Value()) << "no flight's end cut the boost short";
+    tick(0.5);
+    EXPECT_FALSE(autoTap.Value());
+    EXPECT_TRUE(game->waiting());
+}
+
 TEST_F(MoneyRewardGameTest, NoBagFliesWhileTheTutorialsFightStepWaits) {
     game::UserInfo& user = *game::GlobalVA::userInfo();
     user.statusTutorial = 0;
