@@ -45,6 +45,8 @@ TEST_F(GameRunTest, FirstStartTellsTheStoryThenAReturningPlayerIsGreetedByTheHou
     };
     const Case cases[] = {
         {"a hundred hours ago", 100, "GE_IdleReward"},
+        {"five hours ago", 5, "GE_IdleReward"},
+        {"three hours ago", 3, "GE_Mainbase"},
         {"this hour", 0, "GE_Mainbase"},
     };
     for (const Case& c : cases) {

@@ -18,13 +18,18 @@
 #include "corelib/api_system.h"
 #include "corelib/async.h"
 #include "corelib/prefab_module.h"
+#include "engine/audio/audio.h"
+#include "engine/content/scenes.h"
 #include "engine/core/assets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 #include "game/data/global_va.h"
 #include "game/data/startup/game_content.h"
+#include "game/progress/game_utilities.h"
+#include "game/progress/training_stat.h"
 #include "game/progress/user_info_asset.h"
+#include "services/analytics/analytic_system.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
@@ -310,6 +315,43 @@ TEST_F(IdleRewardTest, SumsAtTheIntMaximumSaturate) {
     frame();
     advert.Answer(true);
     EXPECT_EQ(user().money, INT_MAX);
+}
+
+// The shipped game scene: the main controller builds the screen, the
+// start-up's event shows it over the dimmed training, and collect hands
+// over to the main base with the money paid.
+TEST_F(IdleRewardTest, InTheGameSceneTheStartUpsEventOpensTheRewardAndCollectLeavesForTheMainBase) {
+    ASSERT_TRUE(loaded_);
+    engine::AudioSystem::Current().SetBackend(engine::MakeSilentAudioBackend());
+    services::AnalyticSystem::Initialize();
+    engine::InstallSceneBuilder(world(), ctx_.paths().content / "scenes");
+    world().LoadScene(1);
+    frames(3);  // built, started, ready
+    engine::View* reward = engine::Views::Current().Find("IdleReward");
+    ASSERT_NE(reward, nullptr);
+    screen = reward->gameObject().GetComponent<ViewIdleReward>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->view(), nullptr) << "the main controller built the screen";
+    EXPECT_FALSE(reward->visible());
+
+    // As the start-up leaves them: prices copied into the stat data, the
+    // record's trainings made.
+    engine::Assets::Current().FindAs<game::UpgradeBindingAsset>("UpgradeBinding")->SyncConfigToData();
+    dynamic_cast<game::UserInfoAsset&>(*game::GlobalVA::userInfoAsset()).VerifyDataUser();
+    int sum = ViewIdleReward::GetMoneyEarning();
+    ASSERT_GT(sum, 0) << "the authored tables open a training at mission 1 stage 1";
+    engine::GameEvents::Current().Send("GE_IdleReward");
+    tick(0.5);
+    EXPECT_EQ(reward->state(), engine::ViewState::Shown);
+    EXPECT_EQ(TextOf("txt_reward").text, "+" + game::GameUtilities::Currencies::Convert(sum));
+
+    int before = user().money;  // idle income pays on its own cycle
+    Tap("btn_close");
+    frame();
+    EXPECT_EQ(user().money, before + sum);
+    EXPECT_EQ(Count("GE_Mainbase"), 1);
+    tick(0.5);
+    EXPECT_FALSE(reward->visible()) << "the main base's event hid the reward";
 }
 
 }  // namespace
