@@ -3,9 +3,12 @@
 #include "engine/content/registry.h"
 #include "engine/core/context.h"
 #include "game/screens/ad_button_in_game.h"
+#include "game/screens/effect_cash.h"
 #include "game/screens/money_reward_game.h"
+#include "game/screens/resource_cash.h"
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/ui_info_character.h"
+#include "game/screens/ui_particle_burst.h"
 #include "game/screens/view_fade.h"
 #include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
@@ -22,6 +25,10 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<ViewFade>("ViewFade");
     registry.Add<ViewIdleReward>("ViewIdleReward");
     registry.Add<MoneyRewardGame>("MoneyRewardGame");
+    registry.Add<ResourceCash>("ResourceCash");
+    registry.Add<UiParticleBurst>("UiParticleBurst");
+    registry.Add<EffectCash>("EffectCash");
+    registry.Add<EffectCashTouch>("EffectCashTouch");
 }
 
 void RegisterScreenComponents() {

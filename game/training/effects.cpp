@@ -19,6 +19,7 @@
 #include "game/data/global_va.h"
 #include "game/progress/user_info.h"
 #include "varasset/vasset.h"
+#include "varasset/vref_kinds.h"
 
 namespace game {
 namespace {
@@ -124,6 +125,7 @@ void VFXTouchControl::OnEnable() {
         eventBattleStop->RemoveListener<&VFXTouchControl::HandleBattleEnd>(this);
         eventBattleStop->AddListener<&VFXTouchControl::HandleBattleEnd>(this);
     }
+    if (publishRef) publishRef->SetObject(this);
 }
 
 void VFXTouchControl::OnDisable() {
@@ -164,7 +166,8 @@ void VFXTouchControl::Declare(engine::ComponentType<VFXTouchControl>& t) {
         .Field("elementTemplate", &VFXTouchControl::elementTemplate)
         .Field("lengthPool", &VFXTouchControl::lengthPool)
         .Field("actionUserFightBattle", &VFXTouchControl::actionUserFightBattle)
-        .Field("eventBattleStop", &VFXTouchControl::eventBattleStop);
+        .Field("eventBattleStop", &VFXTouchControl::eventBattleStop)
+        .Field("publishRef", &VFXTouchControl::publishRef);
 }
 
 // ---- EffectTraining

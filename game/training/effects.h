@@ -22,6 +22,7 @@
 namespace varasset {
 class IntAsset;
 class VEvent;
+class VRef_ScriptPart;
 }  // namespace varasset
 namespace engine {
 class Animator;
@@ -70,6 +71,8 @@ public:
     varasset::VEvent* eventBattleStop = nullptr;
     bool _inDualBattle = false;
     int _counter = 0;
+    // Where this control publishes itself when enabled (the tap areas' reference).
+    varasset::VRef_ScriptPart* publishRef = nullptr;
 
     // Plays the next element at `localPos` (this control's space); only in a duel.
     void PlayVFX(const glm::vec3& localPos);
