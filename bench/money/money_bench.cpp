@@ -102,7 +102,7 @@ std::unique_ptr<Session> Build(bool moving) {
     s->burst->numberCash = 10;
     s->burst->trainingStepResult = assets.FindAs<varasset::BoolAsset>("Game.TrainingStepResult");
     if (s->burst->trainingStepResult) s->burst->trainingStepResult->Value(true);
-    s->burst->toTransform = s->counter->module()->gameObject().GetComponent<RectTransform>();
+    s->burst->toTransform = s->counter->landingPoint();
     s->burst->AddCallbackPiece([self] {
         self->money += 30;
         self->counter->SetDirty();

@@ -8,6 +8,7 @@
 //                                            (--frames 30: pieces bursting, the money mid-count)
 #include <algorithm>
 #include <climits>
+#include <nlohmann/json.hpp>
 
 #include "corelib/api_system.h"
 #include "corelib/prefab_module.h"
@@ -108,7 +109,7 @@ void Build(Context& ctx, bool headless) {
     auto& burst = fx.AddComponent<game::EffectCash>();
     burst.trainingStepResult = assets.FindAs<varasset::BoolAsset>("Game.TrainingStepResult");
     if (burst.trainingStepResult) burst.trainingStepResult->Value(true);
-    burst.toTransform = counter->module()->gameObject().GetComponent<RectTransform>();
+    burst.toTransform = counter->landingPoint();
 
     wallet.counter = counter;
     wallet.burst = &burst;

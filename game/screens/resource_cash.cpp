@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/data/global_va.h"
 #include "game/progress/game_utilities.h"
 #include "game/progress/user_info.h"
@@ -69,6 +70,11 @@ void ResourceCash::MatchingParameter(corelib::PrefabModule* view, varasset::Bool
     SetDirty();
     RefreshIdleMoney();
     GlobalVA::RegisterActionToUserMoneyOnChange(varasset::Listener::Of<&ResourceCash::SetDirty>(this));
+}
+
+engine::RectTransform* ResourceCash::landingPoint() const {
+    engine::Image* ring = m_imgTimeFill.get();
+    return ring ? ring->gameObject().GetComponent<engine::RectTransform>() : nullptr;
 }
 
 void ResourceCash::RefreshIdleMoney() {

@@ -29,6 +29,7 @@ class VEvent;
 namespace engine {
 class Button;
 class Image;
+class RectTransform;
 class Text;
 }  // namespace engine
 namespace corelib {
@@ -79,6 +80,8 @@ public:
     void HandleButtonAddCash();
 
     corelib::PrefabModule* view() const { return m_view.get(); }
+    // Where flying cash lands: the ring (the cash icon), once bound; none before.
+    engine::RectTransform* landingPoint() const;
 
     void LateUpdate() override;
     void OnEnable() override;
