@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "corelib/collections.h"
+#include "engine/content/scenes.h"
 #include "engine/ui/game_events.h"
+#include "game/training/effects.h"
+#include "services/analytics/analytic_system.h"
 #include "services/sound/easy_sound.h"
 #include "tests/game/screens/money_fixture.h"
 #include "varasset/vref_kinds.h"
@@ -211,3 +214,45 @@ TEST_F(EffectCashTouchTest, TapsDuringADuelThrowNothingUntilTheMainBaseShows) {
 }
 
 }  // namespace
+
+// The game scene as it ships: its touch effects are published for the tap
+// areas, and a tap on the running training throws cash once a counter is
+// published to land on, without a word before.
+class CashInTheGameSceneTest : public testing_support::MoneyTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loaded_);
+        services::AnalyticSystem::Initialize();
+        engine::InstallSceneBuilder(world(), ctx_.paths().content / "scenes");
+        world().LoadScene(1);
+        frame();  // builds the scene at the frame's end
+        tick(1);  // the controller starts the trainings; the first one shows after the fade
+    }
+    size_t Thrown() {
+        size_t n = 0;
+        for (auto& c : world().Find("CashTouchCanvas/CashTouch")->children())
+            if (c->activeSelf() && c->name() == "effCashTouch") ++n;
+        return n;
+    }
+};
+
+TEST_F(CashInTheGameSceneTest, ATrainingTapThrowsCashOnceACounterIsPublished) {
+    auto& cashRef = Asset<varasset::VRef_ScriptPart>("Game.RefEffCashTouch");
+    auto& vfxRef = Asset<varasset::VRef_ScriptPart>("Game.RefVfxTouch");
+    EXPECT_TRUE(cashRef.As<game::EffectCashTouch>());
+    EXPECT_TRUE(vfxRef.As<game::VFXTouchControl>());
+
+    log_.Clear();
+    Click({270, 480});
+    EXPECT_EQ(Thrown(), 0u) << "no counter yet";
+    EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
+
+    auto& canvas = MakeCanvas("CounterCanvas", 20, false);
+    auto& counter = world().CreateObject("Counter", &canvas);
+    Asset<varasset::VRef_RectTransform>("Game.RefTransMoney")
+        .Value(&counter.AddComponent<engine::RectTransform>().Place({0.5f, 1}, {0, -60}, {300, 72}));
+    Click({270, 480});
+    EXPECT_EQ(Thrown(), 1u);
+    Click({100, 300});
+    EXPECT_EQ(Thrown(), 2u);
+}
