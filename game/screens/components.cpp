@@ -13,6 +13,8 @@
 #include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
 #include "game/screens/view_loading.h"
+#include "game/screens/view_mission_brief.h"
+#include "game/screens/view_search.h"
 
 namespace game {
 
@@ -29,6 +31,8 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<UiParticleBurst>("UiParticleBurst");
     registry.Add<EffectCash>("EffectCash");
     registry.Add<EffectCashTouch>("EffectCashTouch");
+    registry.Add<ViewMissionBrief>("ViewMissionBrief");
+    registry.Add<ViewSearch>("ViewSearch");
 }
 
 void RegisterScreenComponents() {

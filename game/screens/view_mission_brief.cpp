@@ -1,0 +1,263 @@
+#include "game/screens/view_mission_brief.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fmt/format.h>
+#include <string>
+
+#include "corelib/prefab_module.h"
+#include "corelib/visual_state.h"
+#include "engine/anim/animator.h"
+#include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/render/graphics.h"
+#include "engine/ui/button.h"
+#include "engine/ui/game_events.h"
+#include "engine/ui/graphic.h"
+#include "game/battle/duel_player.h"
+#include "game/data/global_va.h"
+#include "game/progress/training_require.h"
+#include "game/progress/user_info.h"
+#include "game/screens/screen_view.h"
+#include "game/screens/ui_duel_player_stat.h"
+#include "game/training/anim_events.h"
+#include "services/ads/ad_system.h"
+#include "varasset/vasset.h"
+#include "varasset/vevent.h"
+
+namespace game {
+namespace {
+
+int LevelIndex(int mission, int stage) {
+    return mission * 4 + stage - 4;
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// The figure a third of the way per level bought, from the previous level's
+// to the current level's; the current one from the third level on.
+int Climb(int previous, int current, int levelsBought) {
+    if (levelsBought >= 3) return current;
+    return previous + levelsBought * ((current - previous) / 3);
+}
+
+void Paint(engine::Text* text, engine::Color color) {
+    if (text) text->color = color;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Texture> LoadSpriteResource(std::string_view id) {
+    auto file = SpriteResourcePath(id);
+    if (file.empty()) return nullptr;
+    return engine::Graphics::Current().LoadTexture(engine::Context::Current().paths().content / file);
+}
+
+std::filesystem::path SpriteResourcePath(std::string_view id) {
+    std::string name(engine::Trim(id));
+    // A name reaching outside the pictures' folder is no picture.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return {};
+    std::filesystem::path relative = std::filesystem::path("sprites") / (name + ".png");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(engine::Context::Current().paths().content / relative, error))
+        return {};
+    return relative;
+}
+
+void ViewMissionBrief::Declare(engine::ComponentType<ViewMissionBrief>& t) {
+    t.Field("viewId", &ViewMissionBrief::viewId)
+        .Field("actionUserFightBattle", &ViewMissionBrief::actionUserFightBattle)
+        .Field("showViewMission", &ViewMissionBrief::showViewMission)
+        .Field("first_nClick_ShowInterstitialAd", &ViewMissionBrief::first_nClick_ShowInterstitialAd)
+        .Field("loop_nClick_ShowInterstitialAd", &ViewMissionBrief::loop_nClick_ShowInterstitialAd)
+        .Field("playerInfo", &ViewMissionBrief::playerInfo)
+        .Field("enemyInfo", &ViewMissionBrief::enemyInfo)
+        .Field("nUpgradeHP", &ViewMissionBrief::nUpgradeHP)
+        .Field("nUpgradePower", &ViewMissionBrief::nUpgradePower);
+}
+
+void ViewMissionBrief::StartComponent() {
+    if (built_) {
+        engine::LogWarning("Can't init 2 times.");
+        return;
+    }
+    built_ = true;
+    corelib::PrefabModule* view = screen::Build(*this, m_view, viewId.id);
+    if (!view) return;
+    engine::Text* stage = nullptr;
+    engine::Button *close = nullptr, *fight = nullptr;
+    corelib::VisualState *map = nullptr, *fightState = nullptr, *marker = nullptr;
+    corelib::PrefabModule *player = nullptr, *enemy = nullptr;
+    engine::Animator* animator = nullptr;
+    AnimEvents* events = nullptr;
+    view->GetElements(stage, "stageTxt", close, "closeBtn", map, "vsMap", player, "player", enemy, "enemy",
+                      fight, "fightBtn", fightState, "vsFight", animator, "viewAnimator", events, "animEvents",
+                      marker, "vsStagePosition");
+    m_stageTxt = stage;
+    m_closeBtn = close;
+    m_vsMap = map;
+    m_player = player;
+    m_enemy = enemy;
+    m_fightBtn = fight;
+    m_vsFight = fightState;
+    m_viewAnimator = animator;
+    m_animEvents = events;
+    m_vsStagePosition = marker;
+    if (player) {
+        m_hpPlayerTxt = player->GetElementT<engine::Text>("textHP");
+        m_powerPlayerTxt = player->GetElementT<engine::Text>("textDamage");
+    }
+    if (enemy) {
+        m_hpEnemyTxt = enemy->GetElementT<engine::Text>("textHP");
+        m_powerEnemyTxt = enemy->GetElementT<engine::Text>("textDamage");
+    }
+    m_stageBtn.clear();
+    if (auto buttons = view->GetElementsT<engine::Button>("stageBtn"))
+        for (engine::Button* b : *buttons) m_stageBtn.emplace_back(b);
+    // Each panel draws its fighter from his record.
+    if (player) {
+        auto& ui = player->gameObject().AddComponent<UI_DuelPlayerStat>();
+        m_playerUI = &ui;
+        ui.Init(player, playerInfo);
+    }
+    if (enemy) {
+        auto& ui = enemy->gameObject().AddComponent<UI_DuelPlayerStat>();
+        m_enemyUI = &ui;
+        ui.Init(enemy, enemyInfo);
+    }
+    ResetInfoPlayer();
+    screen::Wire(fight, *this, [this] { OnClickFight(); });
+    screen::Wire(close, *this, [this] { OnClickClose(); });
+    if (events) {
+        events->AddActionEvent("handleFight", varasset::Listener::Of<&ViewMissionBrief::HandleBtnFight>(this), true);
+        events->AddActionEvent("handleClose", varasset::Listener::Of<&ViewMissionBrief::HandleBtnClose>(this), true);
+    }
+    _nCurrentClick = first_nClick_ShowInterstitialAd;
+}
+
+void ViewMissionBrief::ShowView() {
+    if (!built_) StartComponent();
+    if (UserInfo* user = GlobalVA::userInfo();
+        user && user->missionInfo.statusMission == EnumMissionStatus::Notification) {
+        user->missionInfo.statusMission = EnumMissionStatus::Normal;
+        if (auto* record = GlobalVA::userInfoAsset()) record->FinishEditValueDirectly();
+    }
+    ResetUI();
+    if (engine::Animator* a = m_viewAnimator.get()) a->Play("Mission Show");
+}
+
+bool ViewMissionBrief::FightOpen() const {
+    ListTrainingRequireAsset* table = GlobalVA::lstTraining();
+    return table && CheckFullMax(*table);
+}
+
+void ViewMissionBrief::ResetUI() {
+    UserInfo* user = GlobalVA::userInfo();
+    if (!user) return;
+    const int mission = user->missionInfo.mission;
+    const int stage = user->missionInfo.stage;
+    if (engine::Text* title = m_stageTxt.get()) {
+        MissionConfigAsset* missions = GlobalVA::missionInfoAsset();
+        MissionConfig* config = missions ? missions->GetConfig(mission) : nullptr;
+        title->text = fmt::format("MISSION {0} - {1}", mission, Upper(config ? config->description : ""));
+    }
+    if (auto* map = m_vsMap.get()) map->SetState(stage - 1, true);
+    if (auto* marker = m_vsStagePosition.get()) marker->SetState(stage - 1, true);
+    if (auto* fight = m_vsFight.get()) fight->SetState(FightOpen() ? 1 : 0, true);
+    for (size_t i = 0; i < m_stageBtn.size(); ++i) {
+        engine::Button* button = m_stageBtn[i].get();
+        if (!button) continue;
+        button->onClick.RemoveAllListeners();
+        const int index = static_cast<int>(i);
+        const int level = index + mission * 4 - 3;
+        button->onClick.AddListener(this, [this, index, level] {
+            OnClickStage(level);
+            if (auto* marker = m_vsStagePosition.get()) marker->SetState(index, true);
+        });
+    }
+    ResetInfoPlayer();
+    if (auto* enemy = m_enemyUI.get()) enemy->Refresh();
+}
+
+void ViewMissionBrief::ResetInfoPlayer() {
+    UserInfo* user = GlobalVA::userInfo();
+    ListPlayerLevelAsset* players = GlobalVA::lstPlayerLevelAsset();
+    ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
+    if (!user || !players) return;
+    const int level = LevelIndex(user->missionInfo.mission, user->missionInfo.stage);
+    PlayerLevel* cur = players->GetPlayerLevel(level);
+    if (!cur) return;
+    // The first level has none before it: its own figures are the start.
+    PlayerLevel* prev = level > 1 ? players->GetPlayerLevel(level - 1) : nullptr;
+    if (!prev) prev = cur;
+    const int hp = Climb(prev->hp, cur->hp, nUpgradeHP ? nUpgradeHP->Value() : 0);
+    const int power = Climb(prev->power, cur->power, nUpgradePower ? nUpgradePower->Value() : 0);
+    if (auto* ui = m_playerUI.get()) ui->Refresh(nullptr, hp, power);
+    if (PlayerLevel* enemy = enemies ? enemies->GetInfo(level) : nullptr) ChangeColorText(hp, power, *enemy);
+}
+
+void ViewMissionBrief::ChangeColorText(int hpPlayer, int powerPlayer, const PlayerLevel& enemy) {
+    const bool hpBehind = hpPlayer < enemy.hp;
+    Paint(m_hpPlayerTxt.get(), hpBehind ? kBehind : kAhead);
+    Paint(m_hpEnemyTxt.get(), hpBehind ? kAhead : kBehind);
+    const bool powerBehind = powerPlayer < enemy.power;
+    Paint(m_powerPlayerTxt.get(), powerBehind ? kBehind : kAhead);
+    Paint(m_powerEnemyTxt.get(), powerBehind ? kAhead : kBehind);
+}
+
+void ViewMissionBrief::OnClickStage(int level) {
+    UserInfo* user = GlobalVA::userInfo();
+    if (!user) return;
+    UI_DuelPlayerStat* enemyUI = m_enemyUI.get();
+    if (level == LevelIndex(user->missionInfo.mission, user->missionInfo.stage)) {
+        if (enemyUI) enemyUI->Refresh();
+        if (auto* fight = m_vsFight.get()) fight->SetState(FightOpen() ? 1 : 0, true);
+        return;
+    }
+    // Another stage's enemy: his face, not his figures, and no fight.
+    ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
+    PlayerLevel* row = enemies ? enemies->GetInfo(level) : nullptr;
+    if (enemyUI) enemyUI->Refresh(row ? LoadSpriteResource(row->id) : nullptr, 0, 0);
+    if (auto* fight = m_vsFight.get()) fight->SetState(0);
+}
+
+void ViewMissionBrief::OnClickFight() {
+    if (engine::Animator* a = m_viewAnimator.get()) a->Play("Mission Fight");
+}
+
+void ViewMissionBrief::OnClickClose() {
+    if (engine::Animator* a = m_viewAnimator.get()) a->Play("Mission Hide");
+}
+
+void ViewMissionBrief::HandleBtnFight() {
+    engine::GameEvents::Current().Send(ViewMissionbriefEvent::GESearch);
+    if (actionUserFightBattle) varasset::VUtils::SafeTrigger(actionUserFightBattle);
+}
+
+void ViewMissionBrief::HandleBtnClose() {
+    if (--_nCurrentClick <= 0) {
+        services::AdSystem::Inter_Show();
+        _nCurrentClick = loop_nClick_ShowInterstitialAd;
+    }
+    engine::GameEvents::Current().Send(ViewMissionbriefEvent::GEMainbase);
+}
+
+void ViewMissionBrief::OnEnable() {
+    if (!showViewMission) return;
+    auto listener = varasset::Listener::Of<&ViewMissionBrief::ShowView>(this);
+    showViewMission->RemoveListener(listener);
+    showViewMission->AddListener(listener);
+}
+
+void ViewMissionBrief::OnDisable() {
+    if (showViewMission) showViewMission->RemoveListener(varasset::Listener::Of<&ViewMissionBrief::ShowView>(this));
+}
+
+}  // namespace game

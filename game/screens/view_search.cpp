@@ -1,0 +1,152 @@
+#include "game/screens/view_search.h"
+
+#include <string>
+
+#include "corelib/prefab_module.h"
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/ui/game_events.h"
+#include "engine/ui/graphic.h"
+#include "game/battle/duel_player.h"
+#include "game/data/global_va.h"
+#include "game/progress/user_info.h"
+#include "game/screens/screen_view.h"
+#include "game/screens/ui_duel_player_stat.h"
+#include "game/screens/view_mission_brief.h"
+#include "game/training/anim_events.h"
+#include "services/analytics/analytic_system.h"
+#include "varasset/vasset.h"
+#include "varasset/vevent.h"
+
+namespace game {
+
+void ViewSearch::Declare(engine::ComponentType<ViewSearch>& t) {
+    t.Field("viewSearchId", &ViewSearch::viewSearchId)
+        .Field("evtViewSearchClose", &ViewSearch::evtViewSearchClose)
+        .Field("playerInfo", &ViewSearch::playerInfo)
+        .Field("enemyInfo", &ViewSearch::enemyInfo)
+        .Field("boolUpdateMoney", &ViewSearch::boolUpdateMoney)
+        .Field("x2Money", &ViewSearch::x2Money)
+        .Field("searchSeconds", &ViewSearch::searchSeconds);
+}
+
+void ViewSearch::StartController() {
+    corelib::PrefabModule* view = screen::Build(*this, m_viewSearch, viewSearchId.id);
+    if (!view) return;
+    engine::Animator* animator = nullptr;
+    AnimEvents* events = nullptr;
+    engine::Text* title = nullptr;
+    corelib::PrefabModule *player = nullptr, *enemy = nullptr, *cash = nullptr, *bar = nullptr;
+    engine::Image* picture = nullptr;
+    view->GetElements(animator, "animatorUI", events, "animationEvent", title, "txt_mission_title", player,
+                      "player", enemy, "enemy", cash, "resourceCash", bar, "progression_bar", picture,
+                      "img_mission");
+    m_viewAnimator = animator;
+    m_animEvents = events;
+    m_missionTitleText = title;
+    m_player = player;
+    m_enemy = enemy;
+    m_resourceCash = cash;
+    m_bar = bar;
+    m_missionImg = picture;
+    if (player && !m_playerUI) {
+        auto& ui = player->gameObject().AddComponent<UI_DuelPlayerStat>();
+        m_playerUI = &ui;
+        ui.Init(player, playerInfo);
+    }
+    if (enemy && !m_enemyUI) {
+        auto& ui = enemy->gameObject().AddComponent<UI_DuelPlayerStat>();
+        m_enemyUI = &ui;
+        ui.Init(enemy, enemyInfo);
+    }
+    if (events) {
+        events->RemoveAllAction("handleAfterShow");
+        events->AddActionEvent("handleAfterShow", varasset::Listener::Of<&ViewSearch::StateChange>(this), true);
+        events->RemoveAllAction("handleAfterHide");
+        events->AddActionEvent("handleAfterHide", varasset::Listener::Of<&ViewSearch::DoneFind>(this), true);
+    }
+    if (UserInfo* user = GlobalVA::userInfo()) PlayBarAtRest(user->missionInfo.stage);
+}
+
+void ViewSearch::OnUIStateChange(const engine::GameEvent* event) {
+    if (!event || event->name != ViewSearchEvent::GESearch) return;
+    if (engine::Animator* a = m_viewAnimator.get()) a->Play("Search Show");
+    Show();
+}
+
+void ViewSearch::Show() {
+    UserInfo* user = GlobalVA::userInfo();
+    if (!user) return;
+    const int mission = user->missionInfo.mission;
+    const int stage = user->missionInfo.stage;
+    services::AnalyticSystem::LogEvent("loading_fight", "stage_id", stage, "mission_id", mission);
+    if (auto* ui = m_playerUI.get()) ui->Refresh();
+    if (auto* ui = m_enemyUI.get()) ui->Refresh();
+    ListFightInfoAsset* fights = GlobalVA::lstFightInfoAsset();
+    if (FightInfo* fight = fights ? fights->GetFightInfo(mission, stage) : nullptr) {
+        auto picture = SpriteResourcePath(fight->sceneId);
+        if (picture.empty())
+            engine::LogWarning("sceneId: " + std::string(engine::Trim(fight->sceneId)));
+        else if (engine::Image* image = m_missionImg.get())
+            image->sprite = picture;
+    }
+    if (engine::Text* title = m_missionTitleText.get()) {
+        MissionConfigAsset* missions = GlobalVA::missionInfoAsset();
+        MissionConfig* config = missions ? missions->GetConfig(mission) : nullptr;
+        title->text = config ? config->description : "";
+    }
+    if (m_bar)
+        PlayBarAtRest(stage);
+    else
+        engine::LogWarning("Mission progress bar is null");
+}
+
+void ViewSearch::PlayBarAtRest(int stage) {
+    corelib::PrefabModule* bar = m_bar.get();
+    if (!bar) return;
+    engine::Animator* animator = bar->GetElementT<engine::Animator>("animatorProgressBar");
+    if (!animator) {
+        engine::LogWarning("Animator progress bar is null!!!");
+        return;
+    }
+    if (stage < 1 || stage > 4) {
+        engine::LogWarning("Level " + std::to_string(stage) + " is invalid : ");
+        animator->Play("IdleLevel4");
+        return;
+    }
+    animator->Play("IdleLevel" + std::to_string(stage - 1));
+}
+
+void ViewSearch::SetupViewBattle(std::function<void()> callBack) {
+    AnimEvents* events = m_animEvents.get();
+    if (!events || !callBack) return;
+    events->RemoveAllAction("handleSetupBattle");
+    events->AddActionEvent("handleSetupBattle", varasset::Listener(this, "setupBattle", std::move(callBack)), true);
+}
+
+void ViewSearch::StateChange() {
+    StopRoutine(_cheatDoneFind);
+    _cheatDoneFind = StartRoutine(CheatDoneFind());
+}
+
+engine::Routine ViewSearch::CheatDoneFind() {
+    co_await engine::Seconds(searchSeconds);
+    _cheatDoneFind = {};
+    if (engine::Animator* a = m_viewAnimator.get()) a->Play("Search Hide");
+    if (evtViewSearchClose) varasset::VUtils::SafeTrigger(evtViewSearchClose);
+}
+
+void ViewSearch::DoneFind() {
+    engine::GameEvents::Current().Send(ViewSearchEvent::GEIngame);
+}
+
+void ViewSearch::OnEnable() {
+    engine::GameEvents::Current().Listen(*this, [this](const engine::GameEvent* event) { OnUIStateChange(event); });
+}
+
+void ViewSearch::OnDisable() {
+    engine::GameEvents::Current().Unlisten(*this);
+}
+
+}  // namespace game
