@@ -8,6 +8,8 @@
 #include "game/screens/view_fade.h"
 #include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
+#include "game/screens/view_mission_brief.h"
+#include "game/screens/view_search.h"
 #include "game/training/training_manager.h"
 
 namespace game {
@@ -21,10 +23,12 @@ void GK_Controller::Start() {
     GD_Controller* duel = gdController.get();
     m_battleController = duel;
     if (!duel) engine::LogError("GK_Controller: the game scene has no gun duel");
+    if (ViewSearch* search = viewSearch.get()) search->StartController();
     if (ViewIngame* hud = viewIngame.get())
         hud->StartController();
     else
         engine::LogError("GK_Controller: the game scene has no duel screen");
+    if (ViewMissionBrief* brief = viewMissionBrief.get()) brief->StartComponent();
     if (ViewIdleReward* idleReward = viewIdleReward.get()) idleReward->StartController();
     if (ViewFade* fade = viewFade.get())
         fade->StartController();
@@ -57,7 +61,9 @@ engine::Routine GK_Controller::EmitEventGarrikLoaded() {
 
 void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
     t.Field("miniTrainingManager", &GK_Controller::miniTrainingManager)
+        .Field("viewSearch", &GK_Controller::viewSearch)
         .Field("viewIngame", &GK_Controller::viewIngame)
+        .Field("viewMissionBrief", &GK_Controller::viewMissionBrief)
         .Field("viewFade", &GK_Controller::viewFade)
         .Field("viewIdleReward", &GK_Controller::viewIdleReward)
         .Field("gdController", &GK_Controller::gdController)

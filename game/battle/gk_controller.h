@@ -20,11 +20,15 @@ class MiniTrainingManager;
 class ViewFade;
 class ViewIdleReward;
 class ViewIngame;
+class ViewMissionBrief;
+class ViewSearch;
 
 class GK_Controller : public engine::Component {
 public:
     engine::WeakRef<MiniTrainingManager> miniTrainingManager;
+    engine::WeakRef<ViewSearch> viewSearch;
     engine::WeakRef<ViewIngame> viewIngame;
+    engine::WeakRef<ViewMissionBrief> viewMissionBrief;
     engine::WeakRef<FarmMoney> farmMoney;
     engine::WeakRef<ViewFade> viewFade;
     engine::WeakRef<ViewIdleReward> viewIdleReward;

@@ -1,0 +1,253 @@
+// The mission brief on its shipped template: the title and the map of the
+// mission being played, the stage buttons' level indexes, the player's
+// figures climbing in thirds toward the current level, the green and red of
+// who is ahead, a looked-at stage's enemy, and the fight and close buttons
+// with the interstitial counter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "corelib/visual_state.h"
+#include "engine/anim/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "game/battle/duel_player.h"
+#include "game/data/config_tables.h"
+#include "game/screens/view_mission_brief.h"
+#include "tests/game/screens/brief_search_fixture.h"
+#include "varasset/vasset.h"
+#include "varasset/vevent.h"
+
+namespace {
+
+using engine::LogLevel;
+using game::ViewMissionBrief;
+
+const engine::Color kRed = ViewMissionBrief::kBehind;
+const engine::Color kGreen = ViewMissionBrief::kAhead;
+
+class MissionBriefTest : public testing_support::BriefSearchTest {
+protected:
+    ViewMissionBrief& Build() {
+        brief_ = &Screen<ViewMissionBrief>("MissionBrief", 50, [this](ViewMissionBrief& b) {
+            b.actionUserFightBattle = &fight_;
+            b.showViewMission = &show_;
+            b.playerInfo = Asset<game::DuelPlayerAsset>("Duel.Player");
+            b.enemyInfo = Asset<game::DuelPlayerAsset>("Duel.Enemy");
+            b.nUpgradeHP = &upHp_;
+            b.nUpgradePower = &upPower_;
+        });
+        brief_->StartComponent();
+        return *brief_;
+    }
+    // Player levels 6 and 7 and enemy level 7 of mission 2 stage 3 (level index 7).
+    void Tables(int prevHp, int curHp, int prevPower, int curPower, int enemyHp, int enemyPower) {
+        std::string players = "level\thp\tpower\tid\n";
+        std::string enemies = "level\thp\tpower\tid\n";
+        for (int level = 1; level <= 8; ++level) {
+            int hp = level == 6 ? prevHp : level == 7 ? curHp : 50 * level;
+            int power = level == 6 ? prevPower : level == 7 ? curPower : 5 * level;
+            players += std::to_string(level) + "\t" + std::to_string(hp) + "\t" + std::to_string(power) +
+                       "\tavatar_hero\n";
+            int eHp = level == 7 ? enemyHp : 40 * level;
+            int ePower = level == 7 ? enemyPower : 4 * level;
+            enemies += std::to_string(level) + "\t" + std::to_string(eHp) + "\t" + std::to_string(ePower) +
+                       "\tenemy_gunman_02\n";
+        }
+        ASSERT_TRUE(Asset<game::ListPlayerLevelAsset>("PlayerLevel")->FromTSV(players));
+        ASSERT_TRUE(Asset<game::ListPlayerLevelAsset>("EnemyLevel")->FromTSV(enemies));
+    }
+    void Show() {
+        show_.Trigger();
+        frame();
+    }
+
+    varasset::VEvent fight_, show_;
+    varasset::IntAsset upHp_{"Test.NUpgradeHP"}, upPower_{"Test.NUpgradePower"};
+    ViewMissionBrief* brief_ = nullptr;
+};
+
+TEST_F(MissionBriefTest, MissionTwoStageThreeShowsItsTitleMapAndStageLevels) {
+    ASSERT_TRUE(loaded_);
+    At(2, 3);
+    ViewMissionBrief& b = Build();
+    Show();
+    EXPECT_EQ(b.stageText()->text, "MISSION 2 - THE GHOST TOWN");
+    EXPECT_EQ(b.vsMap()->state(), 2);
+    EXPECT_EQ(b.vsStagePosition()->state(), 2);
+    EXPECT_EQ(b.animator()->currentState(), "Mission Show");
+    ASSERT_EQ(b.stageButtons().size(), 4u);
+
+    // Each stage button looks at its own level (5..8): the enemy of the
+    // current one (7) comes back, any other one is hidden as "????"; the
+    // marker follows the tapped button.
+    struct Tap {
+        int button;
+        bool unknown;
+    } taps[] = {{0, true}, {1, true}, {3, true}, {2, false}};
+    for (const Tap& t : taps) {
+        SCOPED_TRACE("stage button " + std::to_string(t.button));
+        b.stageButtons()[t.button]->Invoke();
+        EXPECT_EQ(b.vsStagePosition()->state(), t.button);
+        EXPECT_EQ(b.hpEnemyText()->text == "????", t.unknown);
+        EXPECT_EQ(b.powerEnemyText()->text == "????", t.unknown);
+    }
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+}
+
+// The player's shown figure climbs from the previous level's to the
+// current level's by a third per stat level bought, in whole steps.
+TEST_F(MissionBriefTest, PlayerFiguresClimbInThirdsTowardTheCurrentLevel) {
+    At(2, 3);
+    struct Case {
+        int prev, cur, bought, shown;
+    } cases[] = {
+        {100, 160, 0, 100}, {100, 160, 1, 120}, {100, 160, 2, 140}, {100, 160, 3, 160},
+        {100, 160, 7, 160}, {100, 101, 2, 100}, {100, 101, 3, 101}, {160, 100, 1, 140},
+    };
+    Tables(100, 160, 10, 16, 1, 1);
+    ViewMissionBrief& b = Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.prev) + " -> " + std::to_string(c.cur) + " after " +
+                     std::to_string(c.bought));
+        Tables(c.prev, c.cur, c.prev, c.cur, 1, 1);
+        upHp_.Value(c.bought);
+        upPower_.Value(c.bought);
+        Show();
+        EXPECT_EQ(b.hpPlayerText()->text, std::to_string(c.shown));
+        EXPECT_EQ(b.powerPlayerText()->text, std::to_string(c.shown));
+    }
+}
+
+// Green for the fighter ahead (or level), red for the one behind; health and
+// damage compared apart.
+TEST_F(MissionBriefTest, WhoIsAheadIsGreenAndWhoIsBehindRedForHealthAndDamageApart) {
+    At(2, 3);
+    struct Case {
+        int enemyHp, enemyPower;
+        engine::Color playerHp, enemyHpColour, playerPower, enemyPowerColour;
+    } cases[] = {
+        {160, 16, kGreen, kRed, kGreen, kRed},  // level: the player's green
+        {161, 15, kRed, kGreen, kGreen, kRed},
+        {159, 17, kGreen, kRed, kRed, kGreen},
+    };
+    Tables(100, 160, 10, 16, 1, 1);
+    ViewMissionBrief& b = Build();
+    upHp_.Value(3);
+    upPower_.Value(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("enemy " + std::to_string(c.enemyHp) + "/" + std::to_string(c.enemyPower));
+        Tables(100, 160, 10, 16, c.enemyHp, c.enemyPower);
+        Show();
+        EXPECT_EQ(b.hpEnemyText()->text, std::to_string(c.enemyHp));
+        EXPECT_EQ(b.hpPlayerText()->color, c.playerHp);
+        EXPECT_EQ(b.hpEnemyText()->color, c.enemyHpColour);
+        EXPECT_EQ(b.powerPlayerText()->color, c.playerPower);
+        EXPECT_EQ(b.powerEnemyText()->color, c.enemyPowerColour);
+    }
+}
+
+// Looking at another stage hides that enemy's figures and shuts the fight;
+// the player's figures and every colour stay; the current stage brings the
+// enemy and the open fight back.
+TEST_F(MissionBriefTest, ALookedAtStageShowsUnknownFiguresAndShutsTheFightUntilTheCurrentIsTapped) {
+    At(1, 2);
+    TrainEverything();
+    ViewMissionBrief& b = Build();
+    Show();
+    // Mission 1 stage 2 is level 2: the player between levels 1 and 2, the enemy at 2.
+    const auto* player1 = Asset<game::ListPlayerLevelAsset>("PlayerLevel")->GetPlayerLevel(1);
+    const auto* enemy2 = Asset<game::ListPlayerLevelAsset>("EnemyLevel")->GetInfo(2);
+    ASSERT_TRUE(player1 && enemy2);
+    EXPECT_EQ(b.hpPlayerText()->text, std::to_string(player1->hp));
+    EXPECT_EQ(b.hpEnemyText()->text, std::to_string(enemy2->hp));
+    EXPECT_EQ(b.powerEnemyText()->text, std::to_string(enemy2->power));
+    EXPECT_EQ(b.vsFight()->state(), 1) << "every stat trained: the fight is open";
+    const engine::Color hpColour = b.hpPlayerText()->color;
+
+    b.OnClickStage(4);
+    EXPECT_EQ(b.hpEnemyText()->text, "????");
+    EXPECT_EQ(b.powerEnemyText()->text, "????");
+    EXPECT_EQ(b.vsFight()->state(), 0);
+    EXPECT_EQ(b.hpPlayerText()->text, std::to_string(player1->hp));
+    EXPECT_EQ(b.hpPlayerText()->color, hpColour);
+
+    b.OnClickStage(2);
+    EXPECT_EQ(b.hpEnemyText()->text, std::to_string(enemy2->hp));
+    EXPECT_EQ(b.vsFight()->state(), 1);
+
+    // Untrained, the current stage keeps the fight shut.
+    user().GetTrainingStat("speed", "run")->level = 0;
+    b.OnClickStage(2);
+    EXPECT_EQ(b.vsFight()->state(), 0);
+}
+
+TEST_F(MissionBriefTest, ASecondBuildWarnsAndKeepsTheFirst) {
+    ViewMissionBrief& b = Build();
+    auto* view = b.view();
+    ASSERT_TRUE(view);
+    log_.Clear();
+    b.StartComponent();
+    EXPECT_TRUE(log_.Has(LogLevel::Warning, "Can't init 2 times."));
+    EXPECT_EQ(b.view(), view);
+    EXPECT_EQ(b.stageButtons().size(), 4u);
+}
+
+// The close button's animation ends in the main base, with an interstitial
+// on the first-th close and then every loop-th.
+TEST_F(MissionBriefTest, InterstitialsComeOnTheFirstThenEveryLoopThClose) {
+    struct Case {
+        int first, loop;
+        std::vector<int> shownAfter;  // interstitials after closes 1..8
+    } cases[] = {
+        {2, 3, {0, 1, 1, 1, 2, 2, 2, 3}},
+        {1, 3, {1, 1, 1, 2, 2, 2, 3, 3}},
+        {0, 2, {1, 1, 2, 2, 3, 3, 4, 4}},
+    };
+    ViewMissionBrief& b = Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("first " + std::to_string(c.first) + ", loop " + std::to_string(c.loop));
+        b.first_nClick_ShowInterstitialAd = c.first;
+        b.loop_nClick_ShowInterstitialAd = c.loop;
+        b._nCurrentClick = c.first;
+        ads_->interstitialShows = 0;
+        for (size_t i = 0; i < c.shownAfter.size(); ++i) {
+            b.HandleBtnClose();
+            EXPECT_EQ(ads_->interstitialShows, c.shownAfter[i]) << "after close " << i + 1;
+        }
+    }
+}
+
+TEST_F(MissionBriefTest, CloseAndFightGoThroughTheirAnimations) {
+    At(1, 2);
+    ViewMissionBrief& b = Build();
+    int fights = 0;
+    fight_.AddListener(nullptr, "count", [&fights] { ++fights; });
+    Show();
+    ASSERT_EQ(b._nCurrentClick, 2);
+
+    b.closeButton()->Invoke();
+    EXPECT_EQ(b.animator()->currentState(), "Mission Hide");
+    EXPECT_EQ(Sent("GE_Mainbase"), 0) << "not before the hide ends";
+    tick(0.3);
+    EXPECT_EQ(Sent("GE_Mainbase"), 1);
+    EXPECT_EQ(b._nCurrentClick, 1);
+
+    Show();
+    b.fightButton()->Invoke();
+    EXPECT_EQ(b.animator()->currentState(), "Mission Fight");
+    tick(0.4);
+    EXPECT_EQ(Sent("GE_Search"), 1);
+    EXPECT_EQ(fights, 1);
+    EXPECT_EQ(Sent("GE_Mainbase"), 1);
+}
+
+TEST_F(MissionBriefTest, ShowingMarksTheNewMissionSeen) {
+    user().missionInfo.statusMission = game::EnumMissionStatus::Notification;
+    Build();
+    Show();
+    EXPECT_EQ(user().missionInfo.statusMission, game::EnumMissionStatus::Normal);
+}
+
+}  // namespace
