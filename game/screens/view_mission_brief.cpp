@@ -1,8 +1,9 @@
 #include "game/screens/view_mission_brief.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <fmt/format.h>
 #include <string>
 
 #include "corelib/prefab_module.h"
@@ -98,8 +99,8 @@ void ViewMissionBrief::StartComponent() {
     engine::Animator* animator = nullptr;
     AnimEvents* events = nullptr;
     view->GetElements(stage, "stageTxt", close, "closeBtn", map, "vsMap", player, "player", enemy, "enemy",
-                      fight, "fightBtn", fightState, "vsFight", animator, "viewAnimator", events, "animEvents",
-                      marker, "vsStagePosition");
+                      fight, "fightBtn", fightState, "vsFight", animator, "viewAnimator", events,
+                      "animEvents", marker, "vsStagePosition");
     m_stageTxt = stage;
     m_closeBtn = close;
     m_vsMap = map;
@@ -136,8 +137,10 @@ void ViewMissionBrief::StartComponent() {
     screen::Wire(fight, *this, [this] { OnClickFight(); });
     screen::Wire(close, *this, [this] { OnClickClose(); });
     if (events) {
-        events->AddActionEvent("handleFight", varasset::Listener::Of<&ViewMissionBrief::HandleBtnFight>(this), true);
-        events->AddActionEvent("handleClose", varasset::Listener::Of<&ViewMissionBrief::HandleBtnClose>(this), true);
+        events->AddActionEvent("handleFight", varasset::Listener::Of<&ViewMissionBrief::HandleBtnFight>(this),
+                               true);
+        events->AddActionEvent("handleClose", varasset::Listener::Of<&ViewMissionBrief::HandleBtnClose>(this),
+                               true);
     }
     _nCurrentClick = first_nClick_ShowInterstitialAd;
 }
@@ -257,7 +260,8 @@ void ViewMissionBrief::OnEnable() {
 }
 
 void ViewMissionBrief::OnDisable() {
-    if (showViewMission) showViewMission->RemoveListener(varasset::Listener::Of<&ViewMissionBrief::ShowView>(this));
+    if (showViewMission)
+        showViewMission->RemoveListener(varasset::Listener::Of<&ViewMissionBrief::ShowView>(this));
 }
 
 }  // namespace game

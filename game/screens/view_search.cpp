@@ -37,17 +37,15 @@ void ViewSearch::StartController() {
     engine::Animator* animator = nullptr;
     AnimEvents* events = nullptr;
     engine::Text* title = nullptr;
-    corelib::PrefabModule *player = nullptr, *enemy = nullptr, *cash = nullptr, *bar = nullptr;
+    corelib::PrefabModule *player = nullptr, *enemy = nullptr, *bar = nullptr;
     engine::Image* picture = nullptr;
     view->GetElements(animator, "animatorUI", events, "animationEvent", title, "txt_mission_title", player,
-                      "player", enemy, "enemy", cash, "resourceCash", bar, "progression_bar", picture,
-                      "img_mission");
+                      "player", enemy, "enemy", bar, "progression_bar", picture, "img_mission");
     m_viewAnimator = animator;
     m_animEvents = events;
     m_missionTitleText = title;
     m_player = player;
     m_enemy = enemy;
-    m_resourceCash = cash;
     m_bar = bar;
     m_missionImg = picture;
     if (player && !m_playerUI) {
@@ -62,7 +60,8 @@ void ViewSearch::StartController() {
     }
     if (events) {
         events->RemoveAllAction("handleAfterShow");
-        events->AddActionEvent("handleAfterShow", varasset::Listener::Of<&ViewSearch::StateChange>(this), true);
+        events->AddActionEvent("handleAfterShow", varasset::Listener::Of<&ViewSearch::StateChange>(this),
+                               true);
         events->RemoveAllAction("handleAfterHide");
         events->AddActionEvent("handleAfterHide", varasset::Listener::Of<&ViewSearch::DoneFind>(this), true);
     }
@@ -122,7 +121,8 @@ void ViewSearch::SetupViewBattle(std::function<void()> callBack) {
     AnimEvents* events = m_animEvents.get();
     if (!events || !callBack) return;
     events->RemoveAllAction("handleSetupBattle");
-    events->AddActionEvent("handleSetupBattle", varasset::Listener(this, "setupBattle", std::move(callBack)), true);
+    events->AddActionEvent("handleSetupBattle", varasset::Listener(this, "setupBattle", std::move(callBack)),
+                           true);
 }
 
 void ViewSearch::StateChange() {
@@ -142,7 +142,8 @@ void ViewSearch::DoneFind() {
 }
 
 void ViewSearch::OnEnable() {
-    engine::GameEvents::Current().Listen(*this, [this](const engine::GameEvent* event) { OnUIStateChange(event); });
+    engine::GameEvents::Current().Listen(*this,
+                                         [this](const engine::GameEvent* event) { OnUIStateChange(event); });
 }
 
 void ViewSearch::OnDisable() {

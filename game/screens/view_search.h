@@ -89,7 +89,6 @@ private:
     engine::WeakRef<engine::Animator> m_viewAnimator;
     engine::WeakRef<AnimEvents> m_animEvents;
     engine::WeakRef<corelib::PrefabModule> m_bar;
-    engine::WeakRef<corelib::PrefabModule> m_resourceCash;
     engine::WeakRef<corelib::PrefabModule> m_player;
     engine::WeakRef<corelib::PrefabModule> m_enemy;
     engine::WeakRef<UI_DuelPlayerStat> m_playerUI;

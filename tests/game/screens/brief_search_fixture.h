@@ -1,7 +1,7 @@
 // The game's content with the offscreen renderer, for the screens between
 // the main base and the duel: the shipped templates, tables and shared
-// assets, a scripted ads SDK (interstitials ready) and recorded analytics,
-// and a watch on the game events sent.
+// assets, a scripted ads SDK (interstitials ready), recorded analytics
+// events and a watch on the game events sent.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +18,8 @@
 #include "game/data/global_va.h"
 #include "game/data/startup/game_content.h"
 #include "game/progress/user_info.h"
+#include "game/progress/user_info_asset.h"
+#include "services/analytics/analytic_system.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace testing_support {
@@ -33,12 +35,18 @@ protected:
         ads->interstitialReady = true;
         ads_ = ads.get();
         services.SetAds(std::move(ads));
-        auto analytics = std::make_unique<engine::services::RecordingAnalytics>();
+        auto analytics = std::make_unique<engine::services::RecordingTracker>();
         analytics_ = analytics.get();
-        services.SetAnalytics(std::move(analytics));
+        services.SetEngineAnalytics(std::move(analytics));
         game::RegisterGameContent();
         loaded_ = game::LoadGameContent(ctx_.paths().content);
         if (auto* registry = engine::Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
+        // A new player's record, its commands answering.
+        if (auto* record = dynamic_cast<game::UserInfoAsset*>(game::GlobalVA::userInfoAsset())) {
+            record->OnLoad();
+            record->VerifyDataUser();
+        }
+        services::AnalyticSystem::Initialize();
         engine::GameEvents::Current().Listen([this](const engine::GameEvent* e) {
             if (e) sent_.push_back(e->name);
         });
@@ -59,6 +67,11 @@ protected:
         for (const char* training : {"run", "shoot"})
             for (const char* type : {"exercise", "speed", "ability"})
                 if (auto* stat = user().GetTrainingStat(type, training)) stat->level = 999;
+    }
+    int Logged(const std::string& name) const {
+        int n = 0;
+        for (const auto& e : analytics_->events) n += e.name == name;
+        return n;
     }
     int Sent(const std::string& name) const {
         int n = 0;
@@ -82,7 +95,7 @@ protected:
 
     bool loaded_ = false;
     engine::services::ScriptedAds* ads_ = nullptr;
-    engine::services::RecordingAnalytics* analytics_ = nullptr;
+    engine::services::RecordingTracker* analytics_ = nullptr;  // every analytics event
     std::vector<std::string> sent_;
 };
 

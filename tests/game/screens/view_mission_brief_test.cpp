@@ -3,6 +3,8 @@
 // figures climbing in thirds toward the current level, the green and red of
 // who is ahead, a looked-at stage's enemy, and the fight and close buttons
 // with the interstitial counter.
+#include "game/screens/view_mission_brief.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 #include "engine/ui/graphic.h"
 #include "game/battle/duel_player.h"
 #include "game/data/config_tables.h"
-#include "game/screens/view_mission_brief.h"
 #include "tests/game/screens/brief_search_fixture.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
@@ -29,6 +30,8 @@ const engine::Color kGreen = ViewMissionBrief::kAhead;
 
 class MissionBriefTest : public testing_support::BriefSearchTest {
 protected:
+    // The screen goes before the events it listens to.
+    ~MissionBriefTest() override { world().Clear(); }
     ViewMissionBrief& Build() {
         brief_ = &Screen<ViewMissionBrief>("MissionBrief", 50, [this](ViewMissionBrief& b) {
             b.actionUserFightBattle = &fight_;
@@ -43,17 +46,17 @@ protected:
     }
     // Player levels 6 and 7 and enemy level 7 of mission 2 stage 3 (level index 7).
     void Tables(int prevHp, int curHp, int prevPower, int curPower, int enemyHp, int enemyPower) {
-        std::string players = "level\thp\tpower\tid\n";
-        std::string enemies = "level\thp\tpower\tid\n";
+        std::string players = "level\thp\tpower\tid";
+        std::string enemies = "level\thp\tpower\tid";
         for (int level = 1; level <= 8; ++level) {
             int hp = level == 6 ? prevHp : level == 7 ? curHp : 50 * level;
             int power = level == 6 ? prevPower : level == 7 ? curPower : 5 * level;
-            players += std::to_string(level) + "\t" + std::to_string(hp) + "\t" + std::to_string(power) +
-                       "\tavatar_hero\n";
+            players += "\n" + std::to_string(level) + "\t" + std::to_string(hp) + "\t" +
+                       std::to_string(power) + "\tavatar_hero";
             int eHp = level == 7 ? enemyHp : 40 * level;
             int ePower = level == 7 ? enemyPower : 4 * level;
-            enemies += std::to_string(level) + "\t" + std::to_string(eHp) + "\t" + std::to_string(ePower) +
-                       "\tenemy_gunman_02\n";
+            enemies += "\n" + std::to_string(level) + "\t" + std::to_string(eHp) + "\t" +
+                       std::to_string(ePower) + "\tenemy_gunman_02";
         }
         ASSERT_TRUE(Asset<game::ListPlayerLevelAsset>("PlayerLevel")->FromTSV(players));
         ASSERT_TRUE(Asset<game::ListPlayerLevelAsset>("EnemyLevel")->FromTSV(enemies));
@@ -88,7 +91,7 @@ TEST_F(MissionBriefTest, MissionTwoStageThreeShowsItsTitleMapAndStageLevels) {
     } taps[] = {{0, true}, {1, true}, {3, true}, {2, false}};
     for (const Tap& t : taps) {
         SCOPED_TRACE("stage button " + std::to_string(t.button));
-        b.stageButtons()[t.button]->Invoke();
+        b.stageButtons()[t.button]->onClick.Invoke();
         EXPECT_EQ(b.vsStagePosition()->state(), t.button);
         EXPECT_EQ(b.hpEnemyText()->text == "????", t.unknown);
         EXPECT_EQ(b.powerEnemyText()->text == "????", t.unknown);
@@ -223,11 +226,11 @@ TEST_F(MissionBriefTest, CloseAndFightGoThroughTheirAnimations) {
     At(1, 2);
     ViewMissionBrief& b = Build();
     int fights = 0;
-    fight_.AddListener(nullptr, "count", [&fights] { ++fights; });
+    fight_.AddListener(varasset::Listener("count", [&fights] { ++fights; }));
     Show();
     ASSERT_EQ(b._nCurrentClick, 2);
 
-    b.closeButton()->Invoke();
+    b.closeButton()->onClick.Invoke();
     EXPECT_EQ(b.animator()->currentState(), "Mission Hide");
     EXPECT_EQ(Sent("GE_Mainbase"), 0) << "not before the hide ends";
     tick(0.3);
@@ -235,7 +238,7 @@ TEST_F(MissionBriefTest, CloseAndFightGoThroughTheirAnimations) {
     EXPECT_EQ(b._nCurrentClick, 1);
 
     Show();
-    b.fightButton()->Invoke();
+    b.fightButton()->onClick.Invoke();
     EXPECT_EQ(b.animator()->currentState(), "Mission Fight");
     tick(0.4);
     EXPECT_EQ(Sent("GE_Search"), 1);

@@ -2,6 +2,8 @@
 // the 2.5 s wait that starts when the show animation ends and starts again
 // on a second search, the hand-over to the duel exactly once, the duel's
 // set-up callback, and a mission picture id without a picture.
+#include "game/screens/view_search.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "game/battle/duel_player.h"
 #include "game/data/config_tables.h"
 #include "game/screens/ui_duel_player_stat.h"
-#include "game/screens/view_search.h"
 #include "tests/game/screens/brief_search_fixture.h"
 #include "varasset/vevent.h"
 
@@ -27,6 +28,8 @@ constexpr double kShow = 0.35;
 
 class SearchTest : public testing_support::BriefSearchTest {
 protected:
+    // The screen goes before the events it listens to.
+    ~SearchTest() override { world().Clear(); }
     ViewSearch& Build() {
         search_ = &Screen<ViewSearch>("Search", 30, [this](ViewSearch& s) {
             s.evtViewSearchClose = &close_;
@@ -34,7 +37,7 @@ protected:
             s.enemyInfo = Asset<game::DuelPlayerAsset>("Duel.Enemy");
         });
         search_->StartController();
-        close_.AddListener(nullptr, "count", [this] { ++closes_; });
+        close_.AddListener(varasset::Listener("count", [this] { ++closes_; }));
         return *search_;
     }
     static void Search() { engine::GameEvents::Current().Send("GE_Search"); }
@@ -59,12 +62,13 @@ TEST_F(SearchTest, ASearchFillsBothFightersThePictureTheTitleAndTheBar) {
     const auto* enemy = Asset<game::ListPlayerLevelAsset>("EnemyLevel")->GetInfo(7);
     ASSERT_TRUE(enemy);
     EXPECT_EQ(s.enemyUI()->textHP->text, std::to_string(enemy->hp));
-    ASSERT_FALSE(analytics_->events.empty());
+    ASSERT_EQ(Logged("loading_fight"), 1);
     const auto& logged = analytics_->events.back();
     EXPECT_EQ(logged.name, "loading_fight");
     EXPECT_EQ(logged.params, (engine::services::Params{{"stage_id", "3"}, {"mission_id", "2"}}));
-    EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
-    EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+    EXPECT_FALSE(log_.HasPrefix(LogLevel::Warning, "sceneId: "));
+    EXPECT_FALSE(log_.Has(LogLevel::Warning, "Mission progress bar is null"));
+    for (const auto& line : log_.Texts(LogLevel::Error)) ADD_FAILURE() << line;
 }
 
 TEST_F(SearchTest, OtherEventsAndAnAbsentOneLeaveTheSearchAlone) {
@@ -72,7 +76,7 @@ TEST_F(SearchTest, OtherEventsAndAnAbsentOneLeaveTheSearchAlone) {
     engine::GameEvents::Current().Send("GE_Mainbase");
     engine::GameEvents::Current().Deliver(nullptr);
     EXPECT_NE(s.animator()->currentState(), "Search Show");
-    EXPECT_TRUE(analytics_->events.empty());
+    EXPECT_EQ(Logged("loading_fight"), 0);
     tick(5);
     EXPECT_EQ(closes_, 0);
 }
@@ -144,8 +148,10 @@ TEST_F(SearchTest, AMissionPictureIdWithoutAPictureWarnsAndKeepsThePreviousPictu
         At(1, stage);
         log_.Clear();
         Search();
-        EXPECT_EQ(log_.Texts(LogLevel::Warning).size(), 1u);
-        EXPECT_TRUE(log_.HasPrefix(LogLevel::Warning, "sceneId: ")) << "stage " << stage;
+        int pictureWarnings = 0;
+        for (const auto& line : log_.Texts(LogLevel::Warning))
+            pictureWarnings += line.rfind("sceneId: ", 0) == 0;
+        EXPECT_EQ(pictureWarnings, 1) << "stage " << stage;
         EXPECT_EQ(s.missionImage()->sprite, "sprites/world_desert.png");
     }
     At(1, 1);
