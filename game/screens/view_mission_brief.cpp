@@ -30,6 +30,12 @@
 namespace game {
 namespace {
 
+// The player's record; none in a scene started before the registry (a bare
+// content check), where the screens show what their templates hold.
+UserInfo* Player() {
+    return GlobalVA::isInited() ? GlobalVA::userInfo() : nullptr;
+}
+
 int LevelIndex(int mission, int stage) {
     return mission * 4 + stage - 4;
 }
@@ -147,7 +153,7 @@ void ViewMissionBrief::StartComponent() {
 
 void ViewMissionBrief::ShowView() {
     if (!built_) StartComponent();
-    if (UserInfo* user = GlobalVA::userInfo();
+    if (UserInfo* user = Player();
         user && user->missionInfo.statusMission == EnumMissionStatus::Notification) {
         user->missionInfo.statusMission = EnumMissionStatus::Normal;
         if (auto* record = GlobalVA::userInfoAsset()) record->FinishEditValueDirectly();
@@ -157,12 +163,13 @@ void ViewMissionBrief::ShowView() {
 }
 
 bool ViewMissionBrief::FightOpen() const {
+    if (!Player()) return false;
     ListTrainingRequireAsset* table = GlobalVA::lstTraining();
     return table && CheckFullMax(*table);
 }
 
 void ViewMissionBrief::ResetUI() {
-    UserInfo* user = GlobalVA::userInfo();
+    UserInfo* user = Player();
     if (!user) return;
     const int mission = user->missionInfo.mission;
     const int stage = user->missionInfo.stage;
@@ -190,10 +197,11 @@ void ViewMissionBrief::ResetUI() {
 }
 
 void ViewMissionBrief::ResetInfoPlayer() {
-    UserInfo* user = GlobalVA::userInfo();
+    UserInfo* user = Player();
+    if (!user) return;
     ListPlayerLevelAsset* players = GlobalVA::lstPlayerLevelAsset();
     ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
-    if (!user || !players) return;
+    if (!players) return;
     const int level = LevelIndex(user->missionInfo.mission, user->missionInfo.stage);
     PlayerLevel* cur = players->GetPlayerLevel(level);
     if (!cur) return;
@@ -216,7 +224,7 @@ void ViewMissionBrief::ChangeColorText(int hpPlayer, int powerPlayer, const Play
 }
 
 void ViewMissionBrief::OnClickStage(int level) {
-    UserInfo* user = GlobalVA::userInfo();
+    UserInfo* user = Player();
     if (!user) return;
     UI_DuelPlayerStat* enemyUI = m_enemyUI.get();
     if (level == LevelIndex(user->missionInfo.mission, user->missionInfo.stage)) {

@@ -20,6 +20,15 @@
 #include "varasset/vevent.h"
 
 namespace game {
+namespace {
+
+// The player's record; none in a scene started before the registry (a bare
+// content check), where the screens show what their templates hold.
+UserInfo* Player() {
+    return GlobalVA::isInited() ? GlobalVA::userInfo() : nullptr;
+}
+
+}  // namespace
 
 void ViewSearch::Declare(engine::ComponentType<ViewSearch>& t) {
     t.Field("viewSearchId", &ViewSearch::viewSearchId)
@@ -65,7 +74,7 @@ void ViewSearch::StartController() {
         events->RemoveAllAction("handleAfterHide");
         events->AddActionEvent("handleAfterHide", varasset::Listener::Of<&ViewSearch::DoneFind>(this), true);
     }
-    if (UserInfo* user = GlobalVA::userInfo()) PlayBarAtRest(user->missionInfo.stage);
+    if (UserInfo* user = Player()) PlayBarAtRest(user->missionInfo.stage);
 }
 
 void ViewSearch::OnUIStateChange(const engine::GameEvent* event) {
@@ -75,7 +84,7 @@ void ViewSearch::OnUIStateChange(const engine::GameEvent* event) {
 }
 
 void ViewSearch::Show() {
-    UserInfo* user = GlobalVA::userInfo();
+    UserInfo* user = Player();
     if (!user) return;
     const int mission = user->missionInfo.mission;
     const int stage = user->missionInfo.stage;

@@ -137,17 +137,17 @@ def brief():
     nodes = []
     for i, x in enumerate(STAGE_X):
         nodes.append(obj("Stage%d" % (i + 1), components=[
-            rect((x, 12), (64, 64)), image(RAISED, "Ellipse", raycast=True),
+            rect((x, 0), (64, 64)), image(OUTLINE, "Ellipse", raycast=True),
             {"type": "Button", "fields": {"pressedScale": 0.95}}], children=[
             label("Number", (0, 0), (64, 64), str(i + 1), 24, SECONDARY, True),
         ]))
-    links = [obj("Link%d" % i, components=[rect(((STAGE_X[i] + STAGE_X[i + 1]) / 2, 12), (44, 8)),
+    links = [obj("Link%d" % i, components=[rect(((STAGE_X[i] + STAGE_X[i + 1]) / 2, 0), (44, 8)),
                                            image(OUTLINE, "RoundedRectangle", 4)]) for i in range(3)]
-    tags = [label("Tag%d" % (i + 1), (x, -40), (104, 24), "", 14, SECONDARY, True) for i, x in enumerate(STAGE_X)]
-    marker = obj("Marker", components=[rect((STAGE_X[0], 12), (80, 80)), image(WHITE, "Ellipse")], children=[
+    tags = [label("Tag%d" % (i + 1), (x, -52), (104, 24), "", 14, SECONDARY, True) for i, x in enumerate(STAGE_X)]
+    marker = obj("Marker", components=[rect((STAGE_X[0], 0), (80, 80)), image(WHITE, "Ellipse")], children=[
         obj("Hole", components=[rect(size=(72, 72)), image(PANEL, "Ellipse")])])
-    map_obj = edged("Map", (0, 150), (444, 132), OUTLINE, body=RAISED, radius=16,
-                    children=[label("Caption", (0, 50), (420, 24), "STAGE 1 OF 4", 14, SECONDARY, True)] +
+    map_obj = edged("Map", (0, 146), (444, 156), OUTLINE, body=PANEL, radius=16,
+                    children=[label("Caption", (0, 58), (420, 24), "STAGE 1 OF 4", 14, SECONDARY, True)] +
                     links + [marker] + nodes + tags)
 
     # The map's looks by the stage being played: stages before it done
@@ -160,7 +160,7 @@ def brief():
             num = "%s/Stage%d/Number:Text" % (m, i + 1)
             tag = "%s/Tag%d:Text" % (m, i + 1)
             values.append({"target": node, "property": "color", "isStructValue": True, "stateValues": [
-                hexc(YELLOW) if i <= s else hexc(RAISED) for s in range(4)]})
+                hexc(YELLOW) if i <= s else hexc(OUTLINE) for s in range(4)]})
             values.append({"target": num, "property": "color", "isStructValue": True, "stateValues": [
                 hexc(INK) if i <= s else hexc(SECONDARY) for s in range(4)]})
             values.append({"target": tag, "property": "text", "stateValues": [
@@ -169,23 +169,25 @@ def brief():
                 hexc(YELLOW) if i == s else hexc(SECONDARY) for s in range(4)]})
         for i in range(3):
             values.append({"target": "%s/Link%d:Image" % (m, i), "property": "color", "isStructValue": True,
-                           "stateValues": [hexc(YELLOW) if i < s else hexc(OUTLINE) for s in range(4)]})
+                           "stateValues": [hexc(YELLOW) if i < s else hexc(RAISED) for s in range(4)]})
         values.append({"target": m + "/Caption:Text", "property": "text",
                        "stateValues": ["STAGE %d OF 4" % (s + 1) for s in range(4)]})
         return values
 
     cards = obj("Fighters", components=[rect((0, -62), (444, 260))], children=[
-        fighter_card(p + "/Fighters", "Player", "YOU", GREEN, (-120, 0), (204, 260)),
+        fighter_card(p + "/Fighters", "Player", "YOU", GREEN, (-126, 0), (192, 260)),
         label("Versus", (0, 0), (48, 40), "VS", 24, YELLOW, True),
-        fighter_card(p + "/Fighters", "Enemy", "ENEMY", RED, (120, 0), (204, 260)),
+        fighter_card(p + "/Fighters", "Enemy", "ENEMY", RED, (126, 0), (192, 260)),
     ])
+    # The fight button's looks are all its visual state's: no tint of its own when shut.
     fight = obj("Fight", components=[rect((0, -256), (300, 80)), image(YELLOW, "RoundedRectangle", 16, raycast=True),
-                                     {"type": "Button", "fields": {"pressedScale": 0.95}}],
+                                     {"type": "Button", "fields": {"pressedScale": 0.95,
+                                                                   "disabledColor": [1, 1, 1, 1]}}],
                 children=[label("Label", (0, 0), (300, 80), "FIGHT", 24, INK, True)])
     hint = label("Hint", (0, -316), (444, 24), "Train every stat to this stage's goal to fight", 14, SECONDARY)
     panel = edged("Panel", (0, 0), (492, 720), OUTLINE, radius=24, children=[
-        label("Eyebrow", (0, 318), (380, 24), "MISSION BRIEF", 14, SECONDARY, True),
-        label("Title", (0, 270), (376, 64), "MISSION 1", 24, WHITE, True),
+        # Three lines at the longest title ("MISSION 10 - LAST STAND AT THE FORTRESS").
+        label("Title", (0, 288), (336, 96), "MISSION 1", 24, WHITE, True),
         map_obj, cards, fight, hint, rotated_close(),
     ])
     elements = [
@@ -281,7 +283,7 @@ def search():
     picture = obj("Mission", components=[rect((0, 186), (492, 246))], children=[
         obj("Edge", components=[rect(size=(0, 0), stretch=True), image(OUTLINE, "RoundedRectangle", 16)]),
         obj("Picture", components=[rect(size=(-8, -8), stretch=True), image(WHITE)]),
-        obj("Band", components=[rect((0, 4), (484, 48), anchor=(0.5, 0), pivot=(0.5, 0)), image("#0f1530c0")],
+        obj("Band", components=[rect((0, 4), (484, 48), anchor=(0.5, 0), pivot=(0.5, 0)), image(PANEL)],
             children=[label("Title", (0, 0), (460, 48), "", 24, WHITE, True)]),
     ])
     elements = [
