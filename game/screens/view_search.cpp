@@ -11,6 +11,7 @@
 #include "game/battle/duel_player.h"
 #include "game/data/global_va.h"
 #include "game/progress/user_info.h"
+#include "game/screens/resource_cash.h"
 #include "game/screens/screen_view.h"
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/view_mission_brief.h"
@@ -74,6 +75,11 @@ void ViewSearch::StartController() {
         events->RemoveAllAction("handleAfterHide");
         events->AddActionEvent("handleAfterHide", varasset::Listener::Of<&ViewSearch::DoneFind>(this), true);
     }
+    if (!m_resourceCashControl)
+        if (ResourceCash* cash = ResourceCash::AttachTo(*view)) {
+            m_resourceCashControl = cash;
+            cash->MatchingParameter(cash->module(), boolUpdateMoney, x2Money, nullptr);
+        }
     if (UserInfo* user = Player()) PlayBarAtRest(user->missionInfo.stage);
 }
 
@@ -89,6 +95,7 @@ void ViewSearch::Show() {
     const int mission = user->missionInfo.mission;
     const int stage = user->missionInfo.stage;
     services::AnalyticSystem::LogEvent("loading_fight", "stage_id", stage, "mission_id", mission);
+    if (ResourceCash* cash = m_resourceCashControl.get()) cash->SetDirty();
     if (auto* ui = m_playerUI.get()) ui->Refresh();
     if (auto* ui = m_enemyUI.get()) ui->Refresh();
     ListFightInfoAsset* fights = GlobalVA::lstFightInfoAsset();

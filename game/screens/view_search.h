@@ -35,6 +35,7 @@ namespace game {
 
 class AnimEvents;
 class DuelPlayerAsset;
+class ResourceCash;
 class UI_DuelPlayerStat;
 
 // The game events the search sends.
@@ -95,6 +96,7 @@ private:
     engine::WeakRef<UI_DuelPlayerStat> m_enemyUI;
     engine::WeakRef<engine::Text> m_missionTitleText;
     engine::WeakRef<engine::Image> m_missionImg;
+    engine::WeakRef<ResourceCash> m_resourceCashControl;
     engine::RoutineHandle _cheatDoneFind;
 };
 
