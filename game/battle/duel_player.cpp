@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/render/graphics.h"
+#include "game/data/campaign.h"
 #include "game/data/global_va.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void DuelPlayerAsset::ResetInfo() {
     if (!user || !fights || !_value) return;
     FightInfo* fight = fights->GetFightInfo(user->missionInfo.mission, user->missionInfo.stage);
     if (!fight) return;
-    int level = fight->enemyLevel + (isPlayer ? 1 : 0);
+    int level = campaign::SaturatingAdd(fight->enemyLevel, isPlayer ? 1 : 0);
     ListPlayerLevelAsset* table = isPlayer ? GlobalVA::lstPlayerLevelAsset() : GlobalVA::lstEnemyLevelAsset();
     PlayerLevel* row = table ? table->GetInfo(level) : nullptr;
     if (!row) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "game/data/campaign.h"
 #include "varasset/kiv.h"
 
 namespace game {
@@ -43,21 +45,67 @@ varasset::RawValue Convert(const std::type_info& type, const std::string& text) 
 
 }  // namespace
 
+PlayerLevel* ListPlayerLevelAsset::GetInfo(int level) {
+    if (level <= 0 || Count() == 0) return nullptr;
+    if (level <= Count()) return VListLevelAssetT::GetInfo(level);
+    const auto& rows = Items();
+    campaign::Wrap w = campaign::WrapRow(static_cast<long long>(level) - 1, Count());
+    const PlayerLevel& base = rows[static_cast<size_t>(w.row)];
+    PlayerLevel& row = grown_[level];
+    row = base;
+    row.level = level;
+    row.hp = campaign::Grow(base.hp, rows.front().hp, rows.back().hp, w.lap);
+    row.power = campaign::Grow(base.power, rows.front().power, rows.back().power, w.lap);
+    return &row;
+}
+
 PlayerLevel* ListPlayerLevelAsset::GetPlayerLevel(int level) {
     if (PlayerLevel* row = Find([level](const PlayerLevel& r) { return r.level == level; })) return row;
+    if (level > Count())
+        if (PlayerLevel* row = GetInfo(level)) return row;
     engine::LogWarning("Don't have player level in " + std::to_string(level));
     return nullptr;
 }
 
+int ListFightInfoAsset::AuthoredMissions() {
+    int most = 0;
+    for (const FightInfo& row : Items()) most = std::max(most, row.mission);
+    return most;
+}
+
 FightInfo* ListFightInfoAsset::GetFightInfo(int mission, int stage) {
+    campaign::Replay replay = campaign::ReplayOf(mission, AuthoredMissions());
+    FightInfo* authored = nullptr;
     for (FightInfo& row : Items())
-        if (row.mission == mission && row.stage == stage) return &row;
-    engine::LogWarning(fmt::format("mission: {0} || and stage: {1} not found in fight info", mission, stage));
-    return nullptr;
+        if (row.mission == replay.mission && row.stage == stage) {
+            authored = &row;
+            break;
+        }
+    if (!authored) {
+        engine::LogWarning(
+            fmt::format("mission: {0} || and stage: {1} not found in fight info", mission, stage));
+        return nullptr;
+    }
+    if (replay.lap == 0) return authored;
+    const auto& rows = Items();
+    int lowest = INT_MAX, highest = INT_MIN;
+    for (const FightInfo& row : rows) {
+        lowest = std::min(lowest, row.enemyLevel);
+        highest = std::max(highest, row.enemyLevel);
+    }
+    FightInfo& row = grown_[{mission, stage}];
+    row = *authored;
+    row.mission = mission;
+    row.enemyLevel =
+        campaign::AddLaps(authored->enemyLevel, campaign::SaturatingAdd(highest - lowest, 1), replay.lap);
+    row.moneyReward =
+        campaign::Grow(authored->moneyReward, rows.front().moneyReward, rows.back().moneyReward, replay.lap);
+    return &row;
 }
 
 MissionConfig* MissionConfigAsset::GetConfig(int mission) {
-    if (mission >= 1 && mission <= Count()) return &Items()[static_cast<size_t>(mission - 1)];
+    int row = campaign::ReplayOf(mission, Count()).mission;
+    if (row >= 1 && row <= Count()) return &Items()[static_cast<size_t>(row - 1)];
     engine::LogWarning(
         fmt::format("Mission {0} not found because must > 0 and < data length {1}", mission, Count()));
     return nullptr;
@@ -67,9 +115,29 @@ int ListGiftConfigAsset::GetRewardMoney(int mission, int stage) {
     // Mission 0 and below count as the first mission.
     long long across =
         static_cast<long long>(stage) + static_cast<long long>(maxStage) * std::max(0, mission - 1);
-    for (const GiftConfig& row : Items())
+    const auto& rows = Items();
+    for (const GiftConfig& row : rows)
         if (row.stage == across) return row.rewardMoney;
+    // Past the last authored stage the gifts of the first lap come round
+    // again, grown.
+    int last = 0;
+    for (const GiftConfig& row : rows) last = std::max(last, row.stage);
+    if (last <= 0 || across <= last) return 0;
+    campaign::Wrap w = campaign::WrapRow(across - 1, last);
+    for (const GiftConfig& row : rows)
+        if (row.stage == w.row + 1)
+            return campaign::Grow(row.rewardMoney, rows.front().rewardMoney, rows.back().rewardMoney, w.lap);
     return 0;
+}
+
+std::vector<const StoryLine*> StoryLineAsset::GetLines(int mission) {
+    int authored = 0;
+    for (const StoryLine& line : Items()) authored = std::max(authored, line.mission);
+    int replayed = campaign::ReplayOf(mission, authored).mission;
+    std::vector<const StoryLine*> lines;
+    for (const StoryLine& line : Items())
+        if (line.mission == replayed) lines.push_back(&line);
+    return lines;
 }
 
 std::optional<std::vector<std::string>> ListExerciseUpgradeInfoAsset::GetObstacleId(int levelExercise) {

@@ -4,9 +4,11 @@
 // return a pointer into the current rows (valid until the next load), or
 // none with the warning each names.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "game/data/config_rows.h"
@@ -16,20 +18,37 @@
 namespace game {
 
 // Player or enemy fighters by level; rows are numbered 1, 2, 3... in order.
+// A level past the last row is the campaign's grown row (game/data/campaign.h).
+// Rows made that way stay where they are until the same level is asked again.
 class ListPlayerLevelAsset : public varasset::VListLevelAssetT<PlayerLevel> {
 public:
     using VListLevelAssetT::VListLevelAssetT;
-    // The first row whose level column equals `level`; none with a warning.
+    // Row `level` (from 1); none for level <= 0 or an empty table.
+    PlayerLevel* GetInfo(int level);
+    // The first row whose level column equals `level`, or the grown row past
+    // the last; none with a warning.
     PlayerLevel* GetPlayerLevel(int level);
+
+private:
+    std::map<int, PlayerLevel> grown_;
 };
 
+// The fight of every stage. A mission past the authored ones replays the
+// authored fight of its stage with the enemy's level and the reward grown
+// (game/data/campaign.h).
 class ListFightInfoAsset : public varasset::VListAssetTSV<FightInfo> {
 public:
     using VListAssetTSV::VListAssetTSV;
     FightInfo* GetFightInfo(int mission, int stage);
+    // The highest mission of the table's rows (0 when it has none).
+    int AuthoredMissions();
+
+private:
+    std::map<std::pair<int, int>, FightInfo> grown_;
 };
 
-// Row n is the title of mission n, whatever its mission column says.
+// Row n is the title of mission n, whatever its mission column says; a
+// mission past the last row has the title of the mission it replays.
 class MissionConfigAsset : public varasset::VListAssetTSV<MissionConfig> {
 public:
     using VListAssetTSV::VListAssetTSV;
@@ -41,7 +60,8 @@ class ListGiftConfigAsset : public varasset::VListAssetTSV<GiftConfig> {
 public:
     using VListAssetTSV::VListAssetTSV;
     int maxStage = 4;
-    // The reward of the stage counted across missions, or 0 without a row.
+    // The reward of the stage counted across missions, or 0 without a row; a
+    // stage past the last row is the campaign's grown reward.
     int GetRewardMoney(int mission, int stage);
 };
 
@@ -61,6 +81,9 @@ public:
 class StoryLineAsset : public varasset::VListAssetTSV<StoryLine> {
 public:
     using VListAssetTSV::VListAssetTSV;
+    // The lines of a mission in table order; a mission past the authored
+    // ones has the lines of the mission it replays. Empty when it has none.
+    std::vector<const StoryLine*> GetLines(int mission);
 };
 
 // Upgrade cost or idle income per level: row i is level i + 1.
@@ -75,6 +98,9 @@ public:
 class ListTrainingRequireAsset : public varasset::VListAssetTSV<TrainingRequire> {
 public:
     using VListAssetTSV::VListAssetTSV;
+    // The rows of missions past the authored ones, made by the lookups as
+    // they are asked for (mission, stage, training); each stays where it is.
+    mutable std::map<std::tuple<int, int, std::string>, TrainingRequire> grown;
 };
 
 // Misc settings: each row whose key is the name of a setting in `config`

@@ -4,6 +4,7 @@
 // come from the text in practice: prices and idle money are copied in from
 // the cost and idle-income tables after loading (by the progress code).
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -31,6 +32,9 @@ struct TrainingStat {
     std::string trainingId;
     int upgradeTimes = 0;       // steps per level
     std::vector<Stat> lstStat;  // entry i is level i + 1
+    // Entries of the levels past lstStat, grown by the campaign's rule
+    // (game/data/campaign.h) when asked for; not saved, each stays where it is.
+    mutable std::map<int, Stat> grown;
     static constexpr auto Fields() {
         return std::tuple{varasset::Field("type", &TrainingStat::type),
                           varasset::Field("trainingId", &TrainingStat::trainingId),

@@ -5,6 +5,13 @@
 // + 1; progress is counted in upgrade steps from the training's previous row.
 //
 // "The player" is the registry's current record (GlobalVA::userInfo()).
+//
+// Past the authored missions (game/data/campaign.h) a stage has the rows of
+// the stage it replays, every level raised by the levels one lap of that
+// training's rows spans; a training with no row at the replayed stage stays
+// open with its latest row (mission 11 stage 1 keeps the run training of
+// mission 10 stage 4 where mission 1 stage 1 has none), so no training
+// closes again once the campaign comes round.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -20,6 +27,12 @@ std::vector<const TrainingRequire*> GetTrainingRequireById(const ListTrainingReq
                                                            std::string_view trainingId);
 // Index in `infos` of the first row with that mission and stage, or -1.
 int GetTrainingRequireIndex(const std::vector<const TrainingRequire*>& infos, int mission, int stage);
+// The training's row at a stage and its row before (none for its first):
+// what its progress at that stage is counted between. False when the
+// training has no row at that stage.
+bool GetTrainingRequireRows(const ListTrainingRequireAsset& table, int mission, int stage,
+                            std::string_view trainingId, const TrainingRequire*& current,
+                            const TrainingRequire*& previous);
 // The first row of the whole table with that mission and stage, any training.
 const TrainingRequire* GetTrainingRequireItem(const ListTrainingRequireAsset& table, int mission, int stage);
 const TrainingRequire* GetTrainingRequire(const ListTrainingRequireAsset& table, int mission, int stage,

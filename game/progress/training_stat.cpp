@@ -7,6 +7,7 @@
 
 #include "corelib/api_system.h"
 #include "engine/core/log.h"
+#include "game/data/campaign.h"
 #include "game/progress/registry_access.h"
 #include "game/progress/user_info.h"
 #include "varasset/vrecord_json.h"
@@ -17,8 +18,19 @@ namespace {
 int Count(const TrainingStat& stat) {
     return static_cast<int>(stat.lstStat.size());
 }
+// A level past the last entry reads the entry as many levels back as the
+// list is long, its price and idle money grown once per lap.
 const Stat* Entry(const TrainingStat& stat, int level) {
-    return level >= 1 && level <= Count(stat) ? &stat.lstStat[static_cast<size_t>(level - 1)] : nullptr;
+    if (level < 1 || Count(stat) == 0) return nullptr;
+    if (level <= Count(stat)) return &stat.lstStat[static_cast<size_t>(level - 1)];
+    const auto& list = stat.lstStat;
+    campaign::Wrap w = campaign::WrapRow(static_cast<long long>(level) - 1, Count(stat));
+    const Stat& base = list[static_cast<size_t>(w.row)];
+    Stat& grown = stat.grown[level];
+    grown.level = level;
+    grown.cost = campaign::Grow(base.cost, list.front().cost, list.back().cost, w.lap);
+    grown.idleMoney = campaign::Grow(base.idleMoney, list.front().idleMoney, list.back().idleMoney, w.lap);
+    return &grown;
 }
 }  // namespace
 
@@ -60,7 +72,8 @@ bool TryUpgrade(const TrainingStat& stat, bool& levelUp) {
     UserStat* user = GetUserStat(stat);
     if (!user) return false;
     const Stat* current = GetStatAtLevel(stat, user->level);
-    const Stat* next = GetStatAtLevel(stat, user->level + 1);
+    // The top level has no next one: a level never wraps.
+    const Stat* next = user->level < INT_MAX ? GetStatAtLevel(stat, user->level + 1) : nullptr;
     if (!next && user->times >= stat.upgradeTimes) return false;
     if (!current) return false;
     // A price below 0 would pay the player for buying (and the lowest int

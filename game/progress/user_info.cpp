@@ -10,6 +10,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "game/data/campaign.h"
 #include "game/progress/registry_access.h"
 #include "game/progress/training_require.h"
 #include "game/progress/training_stat.h"
@@ -18,11 +19,11 @@
 namespace game {
 
 bool UserMissionInfo::NextMission() {
-    stage += 1;
+    stage = campaign::SaturatingAdd(stage, 1);
     if (stage > maxStage) {
         stage = 1;
         confirm = false;
-        mission += 1;
+        mission = campaign::SaturatingAdd(mission, 1);  // the last mission replays itself, never wraps
     }
     if (statusMission == EnumMissionStatus::Hide) statusMission = EnumMissionStatus::Notification;
     return true;

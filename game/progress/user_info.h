@@ -56,7 +56,7 @@ struct UserMissionInfo {
     // again). Always true.
     bool NextMission();
     // The current stage is the mission's last.
-    bool CheckNextMission() const { return stage + 1 > maxStage; }
+    bool CheckNextMission() const { return stage >= maxStage; }
     void UnlockMission();  // Hide -> Notification
     void WatchMission();   // Notification -> Normal
 

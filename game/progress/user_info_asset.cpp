@@ -297,11 +297,10 @@ void UserInfoAsset::VerifyDataUser() {
 
 void UserInfoAsset::CheckDataTrainingMode(std::string_view mode) {
     UserInfo& u = info();
-    auto rows = GetTrainingRequireById(*listTrainingInfo, mode);
-    int i = GetTrainingRequireIndex(rows, u.missionInfo.mission, u.missionInfo.stage);
-    if (i == -1) return;
-    const TrainingRequire* cur = rows[static_cast<size_t>(i)];
-    const TrainingRequire* prev = i >= 1 ? rows[static_cast<size_t>(i - 1)] : nullptr;
+    const TrainingRequire *cur = nullptr, *prev = nullptr;
+    if (!GetTrainingRequireRows(*listTrainingInfo, u.missionInfo.mission, u.missionInfo.stage, mode, cur,
+                                prev))
+        return;
     for (UserStat& stat : u.GetUserTraining(mode).lstUserStat) {
         int a = cur->GetLevelStat(stat.type);
         int b = prev ? prev->GetLevelStat(stat.type) : 0;

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/data/campaign.h"
 #include "game/data/config_tables.h"
 #include "game/data/global_va.h"
 #include "game/progress/user_info.h"
@@ -186,7 +187,7 @@ int EffectTraining::GetValueChange(std::string_view trainingId) {
     UserInfo* user = GlobalVA::userInfo();
     ListPlayerLevelAsset* levels = GlobalVA::lstPlayerLevelAsset();
     if (!user || !levels) return 0;
-    int k = 4 * (user->missionInfo.mission - 1) + user->missionInfo.stage;
+    int k = campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage);
     PlayerLevel* cur = levels->GetPlayerLevel(k);
     PlayerLevel* prev = levels->GetPlayerLevel(k - 1);
     if (!cur || !prev) return 0;
