@@ -9,6 +9,7 @@
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/ui_info_character.h"
 #include "game/screens/ui_particle_burst.h"
+#include "game/screens/view_complete.h"
 #include "game/screens/view_fade.h"
 #include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
@@ -33,6 +34,9 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<EffectCashTouch>("EffectCashTouch");
     registry.Add<ViewMissionBrief>("ViewMissionBrief");
     registry.Add<ViewSearch>("ViewSearch");
+    registry.Add<ViewComplete>("ViewComplete");
+    registry.Add<ViewFail>("ViewFail");
+    registry.Add<ViewClaim>("ViewClaim");
 }
 
 void RegisterScreenComponents() {
