@@ -5,6 +5,7 @@
 #include "game/battle/gd_controller.h"
 #include "game/progress/farm_money.h"
 #include "game/screens/game_events.h"
+#include "game/screens/view_complete.h"
 #include "game/screens/view_fade.h"
 #include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
@@ -28,6 +29,7 @@ void GK_Controller::Start() {
         hud->StartController();
     else
         engine::LogError("GK_Controller: the game scene has no duel screen");
+    if (ViewComplete* result = viewComplete.get()) result->StartController();
     if (ViewMissionBrief* brief = viewMissionBrief.get()) brief->StartComponent();
     if (ViewIdleReward* idleReward = viewIdleReward.get()) idleReward->StartController();
     if (ViewFade* fade = viewFade.get())
@@ -64,6 +66,7 @@ void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
         .Field("viewSearch", &GK_Controller::viewSearch)
         .Field("viewIngame", &GK_Controller::viewIngame)
         .Field("viewMissionBrief", &GK_Controller::viewMissionBrief)
+        .Field("viewComplete", &GK_Controller::viewComplete)
         .Field("viewFade", &GK_Controller::viewFade)
         .Field("viewIdleReward", &GK_Controller::viewIdleReward)
         .Field("gdController", &GK_Controller::gdController)

@@ -17,6 +17,7 @@ class FarmMoney;
 class GD_Controller;
 class IBattleController;
 class MiniTrainingManager;
+class ViewComplete;
 class ViewFade;
 class ViewIdleReward;
 class ViewIngame;
@@ -29,6 +30,7 @@ public:
     engine::WeakRef<ViewSearch> viewSearch;
     engine::WeakRef<ViewIngame> viewIngame;
     engine::WeakRef<ViewMissionBrief> viewMissionBrief;
+    engine::WeakRef<ViewComplete> viewComplete;
     engine::WeakRef<FarmMoney> farmMoney;
     engine::WeakRef<ViewFade> viewFade;
     engine::WeakRef<ViewIdleReward> viewIdleReward;

@@ -91,6 +91,7 @@ void ViewComplete::Init() {
     noThanksButton = screen->GetElementT<engine::Button>("btn_no_thanks");
     grRewardCash = screen->GetElementT<engine::RectTransform>("grRewardCash");
     vsReward = screen->GetElementT<corelib::VisualState>("vs_reward");
+    vsContinue = screen->GetElementT<corelib::VisualState>("vs_continue");  // the take button's look
     m_animEvents = screen->GetElementT<AnimEvents>("animEvent");
     transMoney = screen->GetElementT<engine::RectTransform>("trans_money");
     continueText = screen->GetElementT<engine::Text>("txt_continue");
@@ -135,7 +136,11 @@ void ViewComplete::OnUIViewFinishShow() {
     phase_ = Phase::Waiting;
     int stage = at->stage;
     GameUtilities::String::ToText(missionText.get(), "STAGE - " + std::to_string(stage));
-    GameUtilities::String::ToText(continueText.get(), stage == at->maxStage ? "Next Mission" : "No thanks");
+    bool last = stage == at->maxStage;
+    GameUtilities::String::ToText(continueText.get(), last ? "Next Mission" : "No thanks");
+    // "Next Mission" is the way on, in the primary look; "No thanks" gives
+    // the advert the lead.
+    if (corelib::VisualState* vs = vsContinue.get()) vs->SetState(last ? 1 : 0, true);
     PlayMissionBar(stage, true);
     ListFightInfoAsset* fights = GlobalVA::lstFightInfoAsset();
     FightInfo* fight = fights ? fights->GetFightInfo(at->mission, stage) : nullptr;

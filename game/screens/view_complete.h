@@ -114,7 +114,7 @@ private:
     engine::WeakRef<engine::Image> percentRewardImage;
     engine::WeakRef<engine::Button> continueButton, btnClaim, noThanksButton, rewardButton;
     engine::WeakRef<engine::RectTransform> grRewardCash, transMoney, model, m_resourceCash;
-    engine::WeakRef<corelib::VisualState> vsReward;
+    engine::WeakRef<corelib::VisualState> vsReward, vsContinue;
     engine::WeakRef<corelib::PrefabModule> bar;
     engine::WeakRef<engine::Animator> screenAnimation, missionBar, m_CashAnimation;
     engine::WeakRef<AnimEvents> m_animEvents;
