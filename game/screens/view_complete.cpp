@@ -98,7 +98,6 @@ void ViewComplete::Init() {
     screenAnimation = screen->GetElementT<engine::Animator>("screenAnimation");
     model = screen->GetElementT<engine::RectTransform>("model");
     btnClaim = screen->GetElementT<engine::Button>("btnClaim");
-    m_CashAnimation = screen->GetElementT<engine::Animator>("CashAnimation");
     SetShown(model.get(), false);
     SetShown(btnClaim.get(), false);
     if (corelib::PrefabModule* b = bar.get())
@@ -253,6 +252,8 @@ void ViewComplete::ShowEffectMoney(std::function<void()> callBack) {
 }
 
 void ViewComplete::PlayEffectShinyCash() {
+    // The counter's own shine ("CashAnimation") plays here once the counter
+    // is in the game.
     if (engine::Animator* shine = m_CashAnimation.get()) shine->Play("Shine");
 }
 

@@ -164,9 +164,6 @@ def complete():
         rect(anchoredPosition=[0, -40], sizeDelta=[492, 640]),
         image(PANEL, "RoundedRectangle", 24),
     ], children=[
-        obj("Edge", components=[rect(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
-                                     anchoredPosition=[0, 0], sizeDelta=[0, 8]),
-                                image(YELLOW, "RoundedRectangle", 4)]),
         label("Title", "VICTORY!", 48, YELLOW, 444, 64, (0, 256)),
         label("Mission", "STAGE - 1", 24, MUTED, 444, 36, (0, 200)),
         mission_bar(P, "MissionBar", (0, 140)),
