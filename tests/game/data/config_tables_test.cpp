@@ -18,7 +18,10 @@ TEST_F(ConfigTablesTest, GiftStageIsCountedAcrossMissions) {
         int mission, stage, reward;
     };
     for (Case c :
-         {Case{1, 4, 40}, Case{2, 1, 50}, Case{0, 2, 20}, Case{-3, 2, 20}, Case{2, 3, 70}, Case{3, 1, 0}}) {
+         {Case{1, 4, 40}, Case{2, 1, 50}, Case{0, 2, 20}, Case{-3, 2, 20}, Case{2, 3, 70}, Case{1, 1, 0},
+          // Past the last row (7) the first lap comes round, grown by 70 / 20:
+          // stage 9 is row 2's 20 x 3.5.
+          Case{3, 1, 70}}) {
         SCOPED_TRACE(testing::Message() << c.mission << "/" << c.stage);
         EXPECT_EQ(gifts.GetRewardMoney(c.mission, c.stage), c.reward);
     }
@@ -44,10 +47,9 @@ TEST_F(ConfigTablesTest, MissionTitleIsLookedUpByRowPosition) {
     EXPECT_EQ(missions.GetConfig(2)->description, "Second");
     EXPECT_TRUE(log_.Lines().empty());
     EXPECT_EQ(missions.GetConfig(0), nullptr);
-    EXPECT_EQ(missions.GetConfig(3), nullptr);
+    EXPECT_EQ(missions.GetConfig(3)->description, "First") << "mission 3 replays mission 1";
     EXPECT_EQ(log_.Texts(LogLevel::Warning),
-              (std::vector<std::string>{"Mission 0 not found because must > 0 and < data length 2",
-                                        "Mission 3 not found because must > 0 and < data length 2"}));
+              (std::vector<std::string>{"Mission 0 not found because must > 0 and < data length 2"}));
 }
 
 TEST_F(ConfigTablesTest, LevelAndFightLookups) {
@@ -55,7 +57,11 @@ TEST_F(ConfigTablesTest, LevelAndFightLookups) {
     ASSERT_TRUE(levels.FromTSV("level\thp\tpower\tid\n1\t100\t10\ta\n3\t300\t30\tc"));
     EXPECT_EQ(levels.GetPlayerLevel(3)->hp, 300);
     EXPECT_EQ(levels.GetInfo(2)->hp, 300);  // by position, unlike GetPlayerLevel
-    EXPECT_EQ(levels.GetInfo(3), nullptr);
+    EXPECT_EQ(levels.GetInfo(0), nullptr);
+    // Past the last row: row 1 again, grown by the table's 300 / 100.
+    EXPECT_EQ(levels.GetInfo(3)->hp, 300);
+    EXPECT_EQ(levels.GetInfo(3)->power, 30);
+    EXPECT_EQ(levels.GetInfo(3)->id, "a");
     EXPECT_TRUE(log_.Lines().empty());
     EXPECT_EQ(levels.GetPlayerLevel(2), nullptr);
     EXPECT_TRUE(log_.Has(LogLevel::Warning, "Don't have player level in 2"));

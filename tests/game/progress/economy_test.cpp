@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "game/progress/farm_money.h"
 #include "game/progress/training_require.h"
 #include "game/progress/training_stat.h"
@@ -32,11 +34,11 @@ TEST_F(EconomyTest, BuyingAStepPaysTheLevelPriceAndCompletesLevels) {
         bool bought, levelUp;
         int toLevel, toTimes, toMoney;
     } cases[] = {
-        {2, 2, 100, true, true, 3, 0, 80},       // the third step of level 2 (price 20)
-        {2, 0, 100, true, false, 2, 1, 80},      // a plain step
-        {2, 1, 19, false, false, 2, 1, 19},      // one short of the price
-        {12, 2, 500, true, true, 13, 0, 380},    // the last level's last step still goes
-        {13, 0, 500, false, false, 13, 0, 500},  // past the table: no price
+        {2, 2, 100, true, true, 3, 0, 80},      // the third step of level 2 (price 20)
+        {2, 0, 100, true, false, 2, 1, 80},     // a plain step
+        {2, 1, 19, false, false, 2, 1, 19},     // one short of the price
+        {12, 2, 500, true, true, 13, 0, 380},   // the last level's last step still goes
+        {13, 0, 500, true, false, 13, 1, 380},  // past the table: level 1's 10 grown by the table's 120 / 10
     };
     auto& speed = Player("run", "speed");
     for (const auto& c : cases) {
@@ -58,14 +60,23 @@ TEST_F(EconomyTest, BuyingAStepPaysTheLevelPriceAndCompletesLevels) {
 TEST_F(EconomyTest, PricesAndIdleMoneyOutsideTheTableWarnAndGiveNothing) {
     auto& stat = Stat("run", "ability");
     EXPECT_EQ(game::GetIdleMoney(stat, 12), 12);
-    EXPECT_EQ(game::GetIdleMoney(stat, 13), 0);
+    EXPECT_EQ(game::GetIdleMoney(stat, 0), 0);
     EXPECT_EQ(game::GetStatAtLevel(stat, 0), nullptr);
-    Player("run", "ability").level = 99;
+    Player("run", "ability").level = 0;
     EXPECT_EQ(game::GetCurrentCost(stat), 0);
     EXPECT_EQ(log_.Texts(LogLevel::Warning),
-              (std::vector<std::string>{"Can't GetIdleMoney config 13 at ability run. Config count 12",
+              (std::vector<std::string>{"Can't GetIdleMoney config 0 at ability run. Config count 12",
                                         "Can't get level config 0 at ability. Count config 12",
-                                        "Can't get upgradeLevel 99"}));
+                                        "Can't get upgradeLevel 0"}));
+    // Past the table the levels go on, grown once per lap of 12 levels by the
+    // table's own growth (12 / 1 in idle money, 120 / 10 in price), up to the
+    // int maximum.
+    log_.Clear();
+    EXPECT_EQ(game::GetIdleMoney(stat, 13), 12);
+    EXPECT_EQ(game::GetIdleMoney(stat, 26), 2 * 144);
+    Player("run", "ability").level = 99;
+    EXPECT_EQ(game::GetCurrentCost(stat), INT_MAX);
+    EXPECT_TRUE(log_.Lines().empty());
 }
 
 TEST_F(EconomyTest, ProgressCountsStepsFromThePreviousRowAndMaximumIsPastTheRow) {
@@ -109,8 +120,8 @@ TEST_F(EconomyTest, ATrainingWithoutARowNeverBlocksTheFight) {
     int done = -1, required = -1;
     EXPECT_TRUE(game::GetTrainingRequireProgress(require_, "shoot", done, required));
     EXPECT_EQ(std::tie(done, required), std::make_tuple(0, 0));
-    EXPECT_EQ(game::GetTrainingHaveCondition(require_, 3, 1), nullptr);
-    EXPECT_TRUE(log_.Has(LogLevel::Warning, "Don't have any Training Data with mission 3  stage 1"));
+    EXPECT_EQ(game::GetTrainingHaveCondition(require_, 1, 5), nullptr);
+    EXPECT_TRUE(log_.Has(LogLevel::Warning, "Don't have any Training Data with mission 1  stage 5"));
 }
 
 TEST_F(EconomyTest, IdleMoneyCountsOnlyTrainingsOpenAtTheStage) {
@@ -162,8 +173,8 @@ TEST_F(FarmMoneyTest, PaysTheIdleSumEachCycleDoubledUnderTheBoost) {
 }
 
 TEST_F(FarmMoneyTest, NothingToPayOnlyWarnsEachCycle) {
-    // Mission 3 has no rows: nothing is open, nothing earns.
-    info().missionInfo.mission = 3;
+    // Stage 5 has no rows: nothing is open, nothing earns.
+    info().missionInfo.stage = 5;
     int start = info().money;
     log_.Clear();
     tick(3.1);
