@@ -44,6 +44,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(loaded_);
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetIdleMoney, [] { return kIdleMoney; });
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetUserMoney, [this] { return paid; });
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_ChangeUserMoney, [this](int amount) {
             paid += amount;
             return true;
