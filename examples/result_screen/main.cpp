@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "corelib/async.h"
+#include "corelib/easy_pool.h"
 #include "engine/core/assets.h"
 #include "engine/core/context.h"
 #include "engine/core/world.h"
@@ -22,6 +23,7 @@
 #include "game/data/startup/game_content.h"
 #include "game/progress/user_info.h"
 #include "game/progress/user_info_asset.h"
+#include "game/screens/effect_cash.h"
 #include "game/screens/view_complete.h"
 
 using namespace engine;
@@ -69,6 +71,12 @@ void Build(Context& ctx) {
     advert.screen = &screen;
     screen.rewardAdShow = [&advert](std::function<void(bool)> done) { advert.pending = std::move(done); };
     screen.interShow = [] {};
+    // The cash that flies from the reward into the counter, as in the game
+    // scene, its pieces from the game's pool.
+    corelib::EasyPool::Initialize();
+    auto& burst = CurrentWorld().CreateObject("EffectMoney", &holder);
+    burst.AddComponent<RectTransform>().Stretch();
+    screen.effectMoney = &burst.AddComponent<game::EffectCash>();
     holder.SetActive(true);
     screen.StartController();
     view.Show();

@@ -20,6 +20,8 @@
 #include "game/progress/game_utilities.h"
 #include "game/progress/user_info.h"
 #include "game/progress/user_info_asset.h"
+#include "game/screens/effect_cash.h"
+#include "game/screens/resource_cash.h"
 #include "game/screens/screen_view.h"
 #include "game/training/anim_events.h"
 #include "services/ads/ad_system.h"
@@ -72,7 +74,8 @@ void ViewComplete::Declare(engine::ComponentType<ViewComplete>& t) {
         .Field("nUpgradePower", &ViewComplete::nUpgradePower)
         .Field("boolUpdateMoney", &ViewComplete::boolUpdateMoney)
         .Field("x2Money", &ViewComplete::x2Money)
-        .Field("viewCompleteHideDone", &ViewComplete::viewCompleteHideDone);
+        .Field("viewCompleteHideDone", &ViewComplete::viewCompleteHideDone)
+        .Field("effectMoney", &ViewComplete::effectMoney);
 }
 
 void ViewComplete::Init() {
@@ -119,8 +122,14 @@ void ViewComplete::StartController() {
     if (corelib::VisualState* vs = vsReward.get()) vs->SetState(0, true);
     screen::Wire(noThanksButton.get(), *this, [this] { OnNoThanksButton(); });
     screen::Wire(rewardButton.get(), *this, [this] { OnRewardButton(); });
-    // The money counter goes into "resourceCash", bound to boolUpdateMoney
-    // and x2Money with no upgrade event, once the counter is in the game.
+    if (corelib::PrefabModule* screen = m_view.get(); screen && !m_resourceCashControl)
+        if (ResourceCash* cash = ResourceCash::AttachTo(*screen)) {
+            m_resourceCashControl = cash;
+            cash->MatchingParameter(cash->module(), boolUpdateMoney, x2Money, nullptr);
+        }
+    // The flying cash is drawn over the screen.
+    if (EffectCash* cash = effectMoney.get())
+        cash->gameObject().SetSiblingIndex(static_cast<int>(gameObject().children().size()) - 1);
 }
 
 void ViewComplete::OnUIViewStartShow() {
@@ -244,16 +253,28 @@ void ViewComplete::DonePhaseViewComplete() {
 }
 
 void ViewComplete::ShowEffectMoney(std::function<void()> callBack) {
-    // The cash burst flies to "trans_money" and lands piece by piece in the
-    // money counter once it is in the game; until then the counter shines
-    // once and the screen closes at once.
-    PlayEffectShinyCash();
-    if (callBack) callBack();
+    // The cash bursts out of the reward and lands piece by piece in the
+    // money counter; the last piece closes the screen. Without the effect
+    // the counter shines once and the screen closes at once.
+    EffectCash* cash = effectMoney.get();
+    if (!cash) {
+        PlayEffectShinyCash();
+        if (callBack) callBack();
+        return;
+    }
+    engine::WeakRef<ViewComplete> self = this;
+    cash->AddCallbackPiece([self] {
+        if (ViewComplete* screen = self.get()) screen->PlayEffectShinyCash();
+    });
+    cash->AddCallbackDone(std::move(callBack));
+    ResourceCash* counter = m_resourceCashControl.get();
+    engine::RectTransform* landing = counter ? counter->landingPoint() : nullptr;
+    cash->toTransform = landing ? landing : transMoney.get();
+    cash->StartController();
 }
 
 void ViewComplete::PlayEffectShinyCash() {
-    // The counter's own shine ("CashAnimation") plays here once the counter
-    // is in the game.
+    if (ResourceCash* counter = m_resourceCashControl.get()) counter->SetDirty();
     if (engine::Animator* shine = m_CashAnimation.get()) shine->Play("Shine");
 }
 

@@ -46,6 +46,8 @@ class VisualState;
 namespace game {
 
 class AnimEvents;
+class EffectCash;
+class ResourceCash;
 
 // The game events the result screen leads to.
 struct ViewCompleteEvent {
@@ -70,6 +72,7 @@ public:
     varasset::BoolAsset* boolUpdateMoney = nullptr;
     varasset::BoolAsset* x2Money = nullptr;
     varasset::BoolAsset* viewCompleteHideDone = nullptr;
+    engine::WeakRef<EffectCash> effectMoney;  // the cash that flies into the counter
     int moneyReward = 0;
     int64_t timeShowAds = 0;  // local seconds since 1970 at the last advert press; 0 at start
 
@@ -114,6 +117,7 @@ private:
     engine::WeakRef<engine::Image> percentRewardImage;
     engine::WeakRef<engine::Button> continueButton, btnClaim, noThanksButton, rewardButton;
     engine::WeakRef<engine::RectTransform> grRewardCash, transMoney, model, m_resourceCash;
+    engine::WeakRef<ResourceCash> m_resourceCashControl;
     engine::WeakRef<corelib::VisualState> vsReward, vsContinue;
     engine::WeakRef<corelib::PrefabModule> bar;
     engine::WeakRef<engine::Animator> screenAnimation, missionBar, m_CashAnimation;
