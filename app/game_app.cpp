@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "app/play_report.h"
-#include "app/play_report.h"
 #include "corelib/async.h"
 #include "corelib/loader.h"
 #include "engine/audio/audio.h"
@@ -17,6 +16,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/input.h"
 #include "engine/services/services.h"
+#include "engine/ui/view.h"
 #include "game/autoplay/autoplay.h"
 #include "game/data/startup/external_config.h"
 #include "game/data/startup/game_content.h"
@@ -88,6 +88,8 @@ bool GameApp::Start() {
     engine::Graphics::Current().drawOnlyForScreenshots = options_.headless;
     // The space bar is a tap at the middle of the screen, through the UI like any other.
     engine::Input::Current().MapKeyToTap("space", engine::Graphics::ScreenSize() * 0.5f);
+    // Escape does what the close button of the topmost open popup does.
+    engine::Views::Current().CloseOnKey("escape");
     auto& audio = engine::AudioSystem::Current();
     auto backend = options_.headless ? nullptr : engine::MakeSdlAudioBackend();
     if (!options_.headless && !backend) engine::LogWarning("No sound device: the game plays silently");

@@ -82,7 +82,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         "Keys in the window:\n"
         "  Space   tap (at the middle of the screen)\n"
         "  1       select the run training\n"
-        "  2       select the shoot training");
+        "  2       select the shoot training\n"
+        "  Escape  close the topmost closable screen");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -10,7 +10,9 @@ namespace engine {
 
 World::World() = default;
 
-World::~World() { Clear(); }
+World::~World() {
+    Clear();
+}
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
@@ -42,7 +44,10 @@ void World::DontDestroyOnLoad(SceneObject& object) {
     root->keepOnLoad_ = true;
 }
 
-void World::LoadScene(int index) { pendingScene_ = index; }
+void World::LoadScene(int index, std::function<void()> onStarted) {
+    pendingScene_ = index;
+    pendingStarted_ = std::move(onStarted);
+}
 
 SceneObject* World::Find(std::string_view path) const {
     auto slash = path.find('/');
@@ -105,6 +110,14 @@ void World::Frame() {
         c->started_ = true;
         Guarded("Start", *c, [c] { c->Start(); });
     }
+    if (auto started = std::exchange(sceneStarted_, nullptr)) {
+        try {
+            started();
+        } catch (const std::exception& e) {
+            LogError(std::string("The start of scene ") + std::to_string(sceneIndex_) +
+                     " failed: " + e.what());
+        }
+    }
     // One step of every started component still alive and enabled; one
     // added during the pass waits for the next frame.
     auto pass = [this](const char* what, void (Component::*step)()) {
@@ -133,6 +146,7 @@ void World::Frame() {
             if (!r->keepOnLoad_) doomed.push_back(r.get());
         for (auto* r : doomed) DestroyNow(*r);
         sceneIndex_ = index;
+        sceneStarted_ = std::exchange(pendingStarted_, nullptr);
         if (sceneBuilder_) sceneBuilder_(*this, index);
     }
     std::erase(components_, nullptr);
@@ -161,7 +175,9 @@ void World::Clear() {
     runners_.clear();
 }
 
-void World::Register(Component& component) { components_.push_back(&component); }
+void World::Register(Component& component) {
+    components_.push_back(&component);
+}
 
 void World::Unregister(Component& component) {
     auto it = std::find(components_.begin(), components_.end(), &component);
@@ -176,7 +192,9 @@ std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& object) {
     return owned;
 }
 
-void World::AddRoot(std::unique_ptr<SceneObject> object) { roots_.push_back(std::move(object)); }
+void World::AddRoot(std::unique_ptr<SceneObject> object) {
+    roots_.push_back(std::move(object));
+}
 
 // ---- Destruction
 
@@ -291,9 +309,15 @@ void World::ResumeWaiting(bool endOfFrame) {
             ready = w.kind == WaitKind::EndOfFrame;
         } else if (w.frame < t.frameCount) {
             switch (w.kind) {
-                case WaitKind::NextFrame: ready = true; break;
-                case WaitKind::Seconds: ready = t.time >= w.until; break;
-                case WaitKind::RealSeconds: ready = t.realtimeSinceStartup >= w.until; break;
+                case WaitKind::NextFrame:
+                    ready = true;
+                    break;
+                case WaitKind::Seconds:
+                    ready = t.time >= w.until;
+                    break;
+                case WaitKind::RealSeconds:
+                    ready = t.realtimeSinceStartup >= w.until;
+                    break;
                 case WaitKind::Until:
                     try {
                         ready = !w.condition || w.condition();
@@ -302,7 +326,8 @@ void World::ResumeWaiting(bool endOfFrame) {
                         r.stopped = true;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (ready) Resume(r);
@@ -311,7 +336,9 @@ void World::ResumeWaiting(bool endOfFrame) {
 }
 
 void World::SweepRoutines() {
-    std::erase_if(runners_, [](const RunnerEntry& e) { return (e.runner->done || e.runner->stopped) && !e.runner->running; });
+    std::erase_if(runners_, [](const RunnerEntry& e) {
+        return (e.runner->done || e.runner->stopped) && !e.runner->running;
+    });
 }
 
 }  // namespace engine

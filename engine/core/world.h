@@ -32,7 +32,10 @@ public:
 
     // The next frame starts with scene `index` built by the scene builder;
     // every root object not kept across loads is destroyed first.
-    void LoadScene(int index);
+    // `onStarted` runs in that frame right after the first frames (Start) of
+    // the scene's components: what the new scene must hear once it is up
+    // (a later load replaces an earlier one not yet done, with its call).
+    void LoadScene(int index, std::function<void()> onStarted = {});
     int sceneIndex() const { return sceneIndex_; }
     void SetSceneBuilder(std::function<void(World&, int)> builder) { sceneBuilder_ = std::move(builder); }
 
@@ -91,6 +94,7 @@ private:
     unsigned long long nextRoutineId_ = 1;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;
+    std::function<void()> pendingStarted_, sceneStarted_;
     std::function<void(World&, int)> sceneBuilder_;
     double lastReal_ = 0;
     bool quitDone_ = false;

@@ -5,12 +5,30 @@
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/render/input.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
 
 Views& Views::Current() {
     return Context::Current().Get<Views>();
+}
+
+Views::~Views() {
+    // The context tears its slots down in reverse order of making; the input may be gone.
+    if (keyHandler_ && Context::HasCurrent())
+        if (auto* input = Context::Current().Find<Input>()) input->RemoveKeyHandler(keyHandler_);
+}
+
+int View::sortingOrder() const {
+    Canvas* sorting = nullptr;
+    for (const SceneObject* o = &gameObject(); o; o = o->parent()) {
+        Canvas* c = o->GetComponent<Canvas>();
+        if (!c) continue;
+        sorting = c;
+        if (c->overrideSorting) break;
+    }
+    return sorting ? sorting->sortingOrder : 0;
 }
 
 Canvas& View::canvas() {
@@ -176,6 +194,38 @@ View* Views::Find(std::string_view name) const {
     for (auto& [n, v] : views_)
         if (n == name && v) return v.get();
     return nullptr;
+}
+
+View* Views::TopmostClosable() const {
+    View* top = nullptr;
+    int topOrder = 0;
+    for (auto& [n, ref] : views_) {
+        View* v = ref.get();
+        if (!v || !v->closable()) continue;
+        if (v->state() != ViewState::Shown && v->state() != ViewState::Showing) continue;
+        int order = v->sortingOrder();
+        if (!top || order >= topOrder) {
+            top = v;
+            topOrder = order;
+        }
+    }
+    return top;
+}
+
+bool Views::CloseTopmost() {
+    View* top = TopmostClosable();
+    if (!top) return false;
+    auto handler = top->closeHandler_;  // the handler may replace itself
+    handler();
+    return true;
+}
+
+void Views::CloseOnKey(std::string key) {
+    closeKey_ = std::move(key);
+    if (keyHandler_) return;
+    keyHandler_ = Input::Current().AddKeyHandler([this](const std::string& pressed) {
+        if (pressed == closeKey_) CloseTopmost();
+    });
 }
 
 std::vector<std::string> Views::names() const {

@@ -12,8 +12,11 @@
 // view does nothing. A transition interrupted by the opposite one reports no
 // finish; the new one starts from where the animation was.
 // Views register by name (viewName, or the object's name) in the context's
-// Views, where the navigation graph finds them.
+// Views, where the navigation graph finds them. A view may carry a close
+// handler (what its close button does): the close key (Escape on the
+// desktop) runs the one of the topmost shown view that has one.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +59,13 @@ public:
     bool visible() const { return state_ != ViewState::Hidden; }
     const std::string& registeredName() const { return registered_; }
 
+    // Replaces the view's close handler; an empty one makes it unclosable by key.
+    void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+    bool closable() const { return static_cast<bool>(closeHandler_); }
+    // The sorting order of the canvas the view draws with: the nearest canvas
+    // at or above its object that is a root or sorts on its own (0 when none).
+    int sortingOrder() const;
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -68,8 +78,10 @@ private:
     Canvas& canvas();
     CanvasGroup& group();
 
+    friend class Views;
     ViewState state_ = ViewState::Hidden;
     std::string registered_;
+    std::function<void()> closeHandler_;
     Tween tween_;
     float progress_ = 0;  // 0 hidden .. 1 shown
 };
@@ -77,14 +89,25 @@ private:
 class Views {
 public:
     static Views& Current();
+    ~Views();
 
     bool Register(View& view, const std::string& name);
     void Unregister(View& view);
     View* Find(std::string_view name) const;
     std::vector<std::string> names() const;
 
+    // The shown (or showing) view with a close handler on the highest
+    // canvas order (on a tie, the one registered last), or none.
+    View* TopmostClosable() const;
+    // Runs the close handler of TopmostClosable; false when there is none.
+    bool CloseTopmost();
+    // Pressing `key` (a desktop key by name) runs CloseTopmost.
+    void CloseOnKey(std::string key);
+
 private:
     std::vector<std::pair<std::string, WeakRef<View>>> views_;
+    std::string closeKey_;
+    int keyHandler_ = 0;
 };
 
 }  // namespace engine

@@ -99,6 +99,26 @@ TEST_F(LifecycleTest, SceneLoadIsDeferredAndKeepsMarkedObjects) {
     EXPECT_NE(world().Find("scene1"), nullptr);
 }
 
+TEST_F(LifecycleTest, ASceneHearsWhatWasKeptForItOnceItsComponentsHaveStarted) {
+    world().SetSceneBuilder([&](engine::World& w, int index) {
+        w.CreateObject("scene" + std::to_string(index))
+            .AddComponent<Recorder>(&calls, "s" + std::to_string(index));
+    });
+    world().LoadScene(1, [&] { calls.push_back("started 1"); });
+    world().LoadScene(2, [&] { calls.push_back("started 2"); });  // replaces the load not yet done
+    frame();                                                      // built at the end of the frame
+    EXPECT_EQ(calls, (Calls{"s2.Awake", "s2.OnEnable"}));
+    calls.clear();
+    frame();
+    EXPECT_EQ(calls, (Calls{"s2.Start", "started 2", "s2.Update", "s2.LateUpdate"}));
+    calls.clear();
+    world().LoadScene(3);
+    frames(2);
+    EXPECT_EQ(calls, (Calls{"s2.Update", "s2.LateUpdate", "s2.OnDisable", "s2.OnDestroy", "s3.Awake",
+                            "s3.OnEnable", "s3.Start", "s3.Update", "s3.LateUpdate"}))
+        << "only the load it was given with";
+}
+
 TEST_F(LifecycleTest, QuitRunsOnceOnEveryComponent) {
     world().CreateObject("a").AddComponent<Recorder>(&calls, "a");
     world().CreateObject("b").AddComponent<Recorder>(&calls, "b");

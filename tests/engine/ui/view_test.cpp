@@ -240,6 +240,68 @@ TEST_F(Navigate, TheShippedGraphLoadsAndNamesOnlyGameEvents) {
     }
 }
 
+// Escape closes popups from the top down: the shown view with a close
+// handler on the highest canvas, skipping views without one and hidden ones.
+class CloseKey : public Views_ {
+protected:
+    // A view as the game scene holds one: a child of its own sorted canvas.
+    View& MakeScreen(const std::string& name, int order, bool shown, bool closable) {
+        auto& canvas = MakeCanvas(name + "Canvas", order);
+        auto& o = world().CreateObject(name, &canvas);
+        o.SetActive(false);
+        auto& v = o.AddComponent<View>();
+        v.startShown = shown;
+        v.animation = ViewAnimation::None;
+        o.SetActive(true);
+        if (closable)
+            v.SetCloseHandler([this, &v, name] {
+                closed.push_back(name);
+                v.Hide();
+            });
+        return v;
+    }
+    void Press(const char* key) {
+        input().InjectKey(key);
+        frame();
+    }
+    std::vector<std::string> closed;
+};
+
+TEST_F(CloseKey, EscapeRunsTheTopmostShownClosableViewsHandlerOnly) {
+    ctx_.Get<Views>().CloseOnKey("escape");
+    MakeScreen("Mainbase", 20, true, false);
+    MakeScreen("MissionBrief", 50, true, true);
+    MakeScreen("Setting", 60, true, true);
+    MakeScreen("Collection", 65, false, true);  // hidden
+    MakeScreen("Storyline", 70, true, false);   // on top, but nothing to close
+    Press("space");
+    Press("1");
+    EXPECT_TRUE(closed.empty());
+    Press("escape");
+    EXPECT_EQ(closed, (std::vector<std::string>{"Setting"}));
+    Press("escape");
+    EXPECT_EQ(closed, (std::vector<std::string>{"Setting", "MissionBrief"}));
+    Press("escape");  // only views without a handler are left
+    EXPECT_EQ(closed.size(), 2u);
+    EXPECT_EQ(ctx_.Get<Views>().TopmostClosable(), nullptr);
+    EXPECT_FALSE(ctx_.Get<Views>().CloseTopmost());
+}
+
+TEST_F(CloseKey, AViewSortsByTheCanvasItDrawsWithAndAnEmptyHandlerIsNone) {
+    View& low = MakeScreen("Complete", 40, true, true);
+    View& high = MakeScreen("Ratting", 60, true, true);
+    EXPECT_EQ(low.sortingOrder(), 40) << "the view's own canvas draws with its parent's";
+    EXPECT_EQ(ctx_.Get<Views>().TopmostClosable(), &high);
+    // A canvas of its own that sorts itself lifts the view above the rest.
+    auto* own = low.gameObject().GetComponent<Canvas>();
+    ASSERT_NE(own, nullptr);
+    own->overrideSorting = true;
+    own->sortingOrder = 90;
+    EXPECT_EQ(ctx_.Get<Views>().TopmostClosable(), &low);
+    low.SetCloseHandler({});
+    EXPECT_EQ(ctx_.Get<Views>().TopmostClosable(), &high);
+}
+
 TEST(GameEventsHub, ListenersHearEveryEventUntilTheyOrTheirReceiverGo) {
     Context ctx;
     auto& events = ctx.Get<GameEvents>();
