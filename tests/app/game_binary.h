@@ -57,14 +57,16 @@ inline std::vector<std::string> AuthoredTableFiles() {
     return files;
 }
 
-// The config server of tools/ serving `root` on a free loopback port; its
-// output goes to `name`.out and `name`.err in `temp`.
+// The config server of tools/ serving `root` on a free loopback port,
+// answering each request after `delayMs`; its output goes to `name`.out and
+// `name`.err in `temp`.
 class ConfigServer {
 public:
     ConfigServer(const std::filesystem::path& root, const std::filesystem::path& temp,
-                 const std::string& name = "server")
-        : process_(STICKDUEL_CONFIG_SERVER, {"--root", root.string(), "--port", "0"}, temp / (name + ".out"),
-                   temp / (name + ".err")) {
+                 const std::string& name = "server", int delayMs = 0)
+        : process_(STICKDUEL_CONFIG_SERVER,
+                   {"--root", root.string(), "--port", "0", "--delay-ms", std::to_string(delayMs)},
+                   temp / (name + ".out"), temp / (name + ".err")) {
         static const std::regex address("http://127\\.0\\.0\\.1:([0-9]+)/");
         WaitFor(
             [this] {

@@ -123,6 +123,35 @@ TEST_F(GameRunTest, WithoutADisplayOrASoundCardTheGameSaysSoInALineEachAndPlaysO
     ASSERT_TRUE(ReadRecord().is_object()) << "the game played and saved";
 }
 
+TEST_F(GameRunTest, RemoteSettingsThatAnswerAfterAWhileAreStillApplied) {
+    // The settings service answers in 300 ms; the headless frames run
+    // unpaced, so the wait must count the machine's time to hear it. A
+    // player away two hours sees the main base, unless the remote settings
+    // lower the idle reward's threshold to one hour.
+    fs::path served = temp_ / "served";
+    Plant(served / "remote.json", R"({"timeoffreward": 1})");
+    ConfigServer server(served, temp_, "slow", 300);
+    ASSERT_FALSE(server.base().empty()) << "the config server did not come up";
+    WriteRecord({{"signOutTime", HourNow() - 2},
+                 {"missionInfo", {{"mission", 1}, {"stage", 1}, {"maxStage", 4}, {"confirm", true}}}});
+
+    Outcome run = RunToFirstEvent({"--remote-config-url", server.base() + "remote.json"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.log, "Fetch completed successfully!")) << run.log;
+    EXPECT_EQ(FirstGameEvent(run.log), "GE_IdleReward") << run.log;
+    EXPECT_GE(run.seconds, 0.3);
+}
+
+TEST_F(GameRunTest, HelpListsTheKeysOfTheWindow) {
+    Outcome run = Run({"--help"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status);
+    std::string help = ReadText(temp_ / "out.txt");
+    for (const char* line :
+         {"Space   tap", "1       select the run training", "2       select the shoot training",
+          "Escape  close the topmost closable screen"})
+        EXPECT_TRUE(Contains(help, line)) << line << "\n" << help;
+}
+
 TEST_F(GameRunTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
     struct Case {
         std::vector<std::string> args;

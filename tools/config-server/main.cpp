@@ -2,11 +2,13 @@
 // loopback interface, so the game's fetch path can be run by hand:
 //   config-server --root content/tables --port 8080
 // Port 0 picks a free port; the address is printed once it listens. Only
-// regular files inside the folder are served.
+// regular files inside the folder are served. --delay-ms holds every answer
+// back that long, as a slow network would.
 #include <httplib.h>
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,8 +21,11 @@ int main(int argc, char** argv) {
     CLI::App app{"Serves a folder of configuration tables on the loopback interface."};
     std::string root = "content/tables";
     int port = 0;
+    int delayMs = 0;
     app.add_option("--root", root, "folder to serve")->check(CLI::ExistingDirectory);
     app.add_option("--port", port, "port to listen on (0: any free one)")->check(CLI::Range(0, 65535));
+    app.add_option("--delay-ms", delayMs, "milliseconds to wait before each answer")
+        ->check(CLI::Range(0, 600000));
     CLI11_PARSE(app, argc, argv);
 
     // SIGINT and SIGTERM stop the server from a thread of their own.
@@ -31,7 +36,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     httplib::Server server;
-    server.Get(".*", [&root](const httplib::Request& req, httplib::Response& res) {
+    server.Get(".*", [&root, delayMs](const httplib::Request& req, httplib::Response& res) {
+        if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         auto file = config_server::ServedPath(root, req.target.substr(0, req.target.find('?')));
         if (!file) {
             res.status = 404;

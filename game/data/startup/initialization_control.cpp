@@ -16,7 +16,7 @@
 #include "game/data/startup/config_system.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info_asset.h"
-#include "game/screens/view_loading.h"
+#include "game/screens/game_events.h"
 #include "services/analytics/analytic_system.h"
 #include "services/analytics/nimbus_system.h"
 #include "services/notifications/easy_local_notification.h"
@@ -154,20 +154,21 @@ engine::Routine InitializationControl::ProcessingLoad() {
 }
 
 void InitializationControl::ProcessingDoneLoad() {
-    auto& ctx = engine::Context::Current();
-    ctx.world().LoadScene(1);
-    auto& events = engine::GameEvents::Current();
+    std::string_view first = ViewLoadingEvent::GEMainbase;
     if (!corelib::ApiSystem::Execute(UserInfo::CMD_HasComfirmMission)) {
-        events.Send(ViewLoadingEvent::GEStoryline);
-        return;
+        first = ViewLoadingEvent::GEStoryline;
+    } else {
+        int now = AppControl::GetTimeStampHour();
+        int signOut = GlobalVA::userInfo()->signOutTime;
+        int hoursAway = timeOffReward ? timeOffReward->Value() : 0;
+        if (signOut != 0 && now - signOut >= hoursAway) first = ViewLoadingEvent::GEIdlereward;
     }
-    int now = AppControl::GetTimeStampHour();
-    int signOut = GlobalVA::userInfo()->signOutTime;
-    int hoursAway = timeOffReward ? timeOffReward->Value() : 0;
-    if (signOut != 0 && now - signOut >= hoursAway)
-        events.Send(ViewLoadingEvent::GEIdlereward);
-    else
-        events.Send(ViewLoadingEvent::GEMainbase);
+    // The game scene is built at the end of this frame and its screens are
+    // set up in its first; game events are not kept, so the event waits for
+    // them: the navigation graph and every screen of the game scene hear it
+    // then, a frame before the scene says it is ready.
+    engine::Context::Current().world().LoadScene(
+        1, [event = std::string(first)] { engine::GameEvents::Current().Send(event); });
 }
 
 }  // namespace game

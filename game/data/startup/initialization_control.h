@@ -3,7 +3,8 @@
 // settings service (waited for with a time-out), the remote settings, the
 // configuration tables, the daily notifications, the global registry, the
 // player record, the launch event; then the game scene opens with the first
-// game event: "GE_Storyline", "GE_IdleReward" or "GE_Mainbase".
+// game event: "GE_Storyline", "GE_IdleReward" or "GE_Mainbase", sent in the
+// game scene's first frame, once its screens are set up.
 #pragma once
 #include "engine/core/object.h"
 #include "engine/core/routine.h"

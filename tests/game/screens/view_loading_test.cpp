@@ -161,6 +161,7 @@ TEST_F(LoadingSceneTest, BarFollowsTheStartUpToFullBeforeTheGameSceneOpens) {
     EXPECT_EQ(lastFill, 1.0f) << "the bar was full when the game scene opened";
     EXPECT_GT(partial, 10) << "the bar filled step by step";
     EXPECT_EQ(world().sceneIndex(), 1);
+    frame();  // the game scene's first frame brings the start-up's first game event
     EXPECT_TRUE(log_.Has(LogLevel::Info, "Game event: GE_Storyline"));
     for (auto& line : log_.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }

@@ -80,11 +80,15 @@ protected:
     }
 
     void Begin() { world().Find("Loading")->SetActive(true); }
-    // Frames until the game scene is asked for (at most `limit`).
+    // Frames until the game scene is built (at most `limit`), then its first
+    // frame, where the start-up's first game event is sent.
     int RunToSceneLoad(int limit = 2000) {
         for (int i = 1; i <= limit; ++i) {
             frame();
-            if (world().sceneIndex() == 1) return i;
+            if (world().sceneIndex() == 1) {
+                frame();
+                return i;
+            }
         }
         ADD_FAILURE() << "the game scene was never asked for; the bar is at " << percent_->Value();
         for (auto& line : log_.Lines())
