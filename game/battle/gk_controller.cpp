@@ -1,5 +1,7 @@
 #include "game/battle/gk_controller.h"
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/ui/game_events.h"
 #include "game/battle/gd_controller.h"
@@ -12,44 +14,103 @@
 #include "game/screens/view_mission_brief.h"
 #include "game/screens/view_search.h"
 #include "game/training/training_manager.h"
+#include "varasset/vasset.h"
+#include "varasset/vevent.h"
 
 namespace game {
 
 void GK_Controller::Start() {
-    // The duel's controller is found first; the screens, the two upgrade
-    // panels and the tutorial start next, as each of them joins the scene;
-    // the fade screen then becomes the training manager's fade callback, and
-    // the story line decides whether a training shows at once. The duel is
-    // only set up when a fight is asked for.
-    GD_Controller* duel = gdController.get();
-    m_battleController = duel;
-    if (!duel) engine::LogError("GK_Controller: the game scene has no gun duel");
-    if (ViewSearch* search = viewSearch.get()) search->StartController();
-    if (ViewIngame* hud = viewIngame.get())
-        hud->StartController();
-    else
-        engine::LogError("GK_Controller: the game scene has no duel screen");
-    if (ViewComplete* result = viewComplete.get()) result->StartController();
-    if (ViewMissionBrief* brief = viewMissionBrief.get()) brief->StartComponent();
-    if (ViewIdleReward* idleReward = viewIdleReward.get()) idleReward->StartController();
-    if (ViewFade* fade = viewFade.get())
-        fade->StartController();
-    else
-        engine::LogError("GK_Controller: the game scene has no fade screen");
+    m_battleController = nullptr;
+    if (GD_Controller* duel = gdController.get())
+        for (auto& c : duel->gameObject().components())
+            if (auto* battle = dynamic_cast<IBattleController*>(c.get())) {
+                m_battleController = battle;
+                break;
+            }
+    if (!m_battleController) engine::LogError("GK_Controller: the game scene has no gun duel");
+
+    // Every screen once, in this order: main base, settings, search,
+    // collection, duel HUD, result, mission brief, idle reward, fade; then
+    // the upgrade panels and the tutorial.
+    if (auto* v = viewSearch.get()) v->StartController();
+    if (auto* v = viewIngame.get()) v->StartController();
+    if (auto* v = viewComplete.get()) v->StartController();
+    if (auto* v = viewMissionBrief.get()) v->StartComponent();
+    if (auto* v = viewIdleReward.get()) v->StartController();
+    if (auto* v = viewFade.get()) v->StartController();
+    if (tutorialPhase) tutorialPhase->Value(0);
+
     if (MiniTrainingManager* trainings = miniTrainingManager.get()) {
         engine::WeakRef<GK_Controller> self = this;
         trainings->AddShowViewFadeCallback([self] {
             if (GK_Controller* c = self.get()) c->ShowViewFade();
         });
-        trainings->SetUp(true);
-    } else
+        trainings->SetUp(!StoryLinePending());
+    } else {
         engine::LogError("GK_Controller: the game scene has no training manager");
+    }
     StopRoutine(_emitEventGarrikLoaded);
     _emitEventGarrikLoaded = StartRoutine(EmitEventGarrikLoaded());
 }
 
+bool GK_Controller::StoryLinePending() {
+    return false;
+}
+
+void GK_Controller::OnEnable() {
+    if (actionUserFightBattle)
+        actionUserFightBattle->AddListener<&GK_Controller::HandleUserFightBattle>(this);
+    if (eventViewSearchClose) eventViewSearchClose->AddListener<&GK_Controller::FightBattle>(this);
+    if (eventBattleStop) eventBattleStop->AddListener<&GK_Controller::HandleEventBattleStop>(this);
+    if (eventShowTraining) eventShowTraining->AddListener<&GK_Controller::HandleStorylineFinish>(this);
+}
+
+void GK_Controller::OnDisable() {
+    if (actionUserFightBattle)
+        actionUserFightBattle->RemoveListener<&GK_Controller::HandleUserFightBattle>(this);
+    if (eventViewSearchClose) eventViewSearchClose->RemoveListener<&GK_Controller::FightBattle>(this);
+    if (eventBattleStop) eventBattleStop->RemoveListener<&GK_Controller::HandleEventBattleStop>(this);
+    if (eventShowTraining) eventShowTraining->RemoveListener<&GK_Controller::HandleStorylineFinish>(this);
+}
+
+void GK_Controller::HandleUserFightBattle() {
+    // The search screen calls HandleBattle back behind its show animation;
+    // its close then starts the duel (eventViewSearchClose).
+    engine::WeakRef<GK_Controller> self = this;
+    if (ViewSearch* search = viewSearch.get())
+        search->SetupViewBattle([self] {
+            if (GK_Controller* c = self.get()) c->HandleBattle();
+        });
+}
+
+void GK_Controller::HandleBattle() {
+    if (MiniTrainingManager* trainings = miniTrainingManager.get()) trainings->CleanTrainingCenter();
+    if (m_battleController) m_battleController->SetUp();
+}
+
+void GK_Controller::FightBattle() {
+    if (m_battleController) m_battleController->Play();
+}
+
+void GK_Controller::HandleEventBattleStop() {
+    engine::GameEvents::Current().Send(ViewIngameEvent::GEComplete);
+}
+
+void GK_Controller::HandleStorylineFinish() {
+    if (MiniTrainingManager* trainings = miniTrainingManager.get()) trainings->RunLastTraining();
+    engine::GameEvents::Current().Send(GE::Mainbase);
+    if (m_battleController) m_battleController->SetStatus(false);
+}
+
 void GK_Controller::ShowViewFade() {
     if (ViewFade* fade = viewFade.get()) fade->Show();
+}
+
+void GK_Controller::ShowTutorialUpgrade() {
+    MiniTrainingManager* trainings = miniTrainingManager.get();
+    varasset::StringAsset* mode = trainings ? trainings->mode : nullptr;
+    if (!mode || !mode->Value() || *mode->Value() != "shoot") return;
+    // The tutorial's upgrade step shows here once the scene has a tutorial.
 }
 
 engine::Routine GK_Controller::EmitEventGarrikLoaded() {
@@ -64,13 +125,18 @@ engine::Routine GK_Controller::EmitEventGarrikLoaded() {
 void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
     t.Field("miniTrainingManager", &GK_Controller::miniTrainingManager)
         .Field("viewSearch", &GK_Controller::viewSearch)
-        .Field("viewIngame", &GK_Controller::viewIngame)
         .Field("viewMissionBrief", &GK_Controller::viewMissionBrief)
+        .Field("viewIngame", &GK_Controller::viewIngame)
         .Field("viewComplete", &GK_Controller::viewComplete)
-        .Field("viewFade", &GK_Controller::viewFade)
         .Field("viewIdleReward", &GK_Controller::viewIdleReward)
+        .Field("viewFade", &GK_Controller::viewFade)
         .Field("gdController", &GK_Controller::gdController)
-        .Field("farmMoney", &GK_Controller::farmMoney);
+        .Field("actionUserFightBattle", &GK_Controller::actionUserFightBattle)
+        .Field("eventBattleStop", &GK_Controller::eventBattleStop)
+        .Field("eventShowTraining", &GK_Controller::eventShowTraining)
+        .Field("eventViewSearchClose", &GK_Controller::eventViewSearchClose)
+        .Field("farmMoney", &GK_Controller::farmMoney)
+        .Field("tutorialPhase", &GK_Controller::tutorialPhase);
 }
 
 }  // namespace game

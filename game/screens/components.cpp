@@ -5,7 +5,10 @@
 #include "game/screens/ad_button_in_game.h"
 #include "game/screens/effect_cash.h"
 #include "game/screens/money_reward_game.h"
+#include "game/screens/progression_bar.h"
 #include "game/screens/resource_cash.h"
+#include "game/screens/tab_view.h"
+#include "game/screens/trigger_event.h"
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/ui_info_character.h"
 #include "game/screens/ui_particle_burst.h"
@@ -37,6 +40,9 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<ViewComplete>("ViewComplete");
     registry.Add<ViewFail>("ViewFail");
     registry.Add<ViewClaim>("ViewClaim");
+    registry.Add<ProgressionBar>("ProgressionBar");
+    registry.Add<TabView>("TabView");
+    registry.Add<TriggerEvent>("TriggerEvent");
 }
 
 void RegisterScreenComponents() {

@@ -49,12 +49,6 @@ class AnimEvents;
 class EffectCash;
 class ResourceCash;
 
-// The game events the result screen leads to.
-struct ViewCompleteEvent {
-    static constexpr std::string_view GEStoryline = GE::Storyline;
-    static constexpr std::string_view GEMainbase = GE::Mainbase;
-};
-
 class ViewComplete : public engine::Component, public engine::ViewListener {
 public:
     static constexpr int MAX_VALUE = 4;  // stages per mission

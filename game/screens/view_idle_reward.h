@@ -33,11 +33,6 @@ class PrefabModule;
 
 namespace game {
 
-// The game event the idle reward sends once paid.
-struct ViewIdlerewardEvent {
-    static constexpr std::string_view GEMainbase = GE::Mainbase;
-};
-
 class ViewIdleReward : public engine::Component, public engine::ViewListener {
 public:
     // Asks for a rewarded advert; `done(true)` once it was watched to the end.

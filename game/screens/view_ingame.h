@@ -3,12 +3,9 @@
 // nothing in this game) and hands the template's "infoCharacter" module to
 // the fighters' panels. The power-ups' rewarded adverts go to the ads facade.
 #pragma once
-#include <string_view>
-
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "game/screens/game_events.h"
 
 namespace corelib {
 class PrefabModule;
@@ -17,11 +14,6 @@ class PrefabModule;
 namespace game {
 
 class UI_InfoCharacter;
-
-// The game event the duel's end leads to (sent by the main controller).
-struct ViewIngameEvent {
-    static constexpr std::string_view GEComplete = GE::Complete;
-};
 
 class ViewIngame : public engine::Component {
 public:

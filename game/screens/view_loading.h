@@ -4,12 +4,9 @@
 // every change of the percentage (clamped to 0..1) as the bar's fill amount.
 // The start-up raises the percentage from 0 to 1 as it brings the game up.
 #pragma once
-#include <string_view>
-
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "game/screens/game_events.h"
 
 namespace varasset {
 class FloatAsset;
@@ -22,13 +19,6 @@ class PrefabModule;
 }
 
 namespace game {
-
-// The game events the loading scene ends with (sent by the start-up).
-struct ViewLoadingEvent {
-    static constexpr std::string_view GEIdlereward = GE::IdleReward;
-    static constexpr std::string_view GEStoryline = GE::Storyline;
-    static constexpr std::string_view GEMainbase = GE::Mainbase;
-};
 
 class ViewLoading : public engine::Component {
 public:

@@ -51,12 +51,6 @@ std::filesystem::path SpriteResourcePath(std::string_view id);
 // That picture, or none.
 std::shared_ptr<engine::Texture> LoadSpriteResource(std::string_view id);
 
-// The game events the brief sends.
-struct ViewMissionbriefEvent {
-    static constexpr std::string_view GEMainbase = GE::Mainbase;
-    static constexpr std::string_view GESearch = GE::Search;
-};
-
 class ViewMissionBrief : public engine::Component {
 public:
     engine::TemplateId viewId{"Screen - MissionBrief"};

@@ -38,12 +38,6 @@ class DuelPlayerAsset;
 class ResourceCash;
 class UI_DuelPlayerStat;
 
-// The game events the search sends.
-struct ViewSearchEvent {
-    static constexpr std::string_view GEIngame = GE::Ingame;
-    static constexpr std::string_view GESearch = GE::Search;
-};
-
 class ViewSearch : public engine::Component {
 public:
     engine::TemplateId viewSearchId{"Screen - Search"};

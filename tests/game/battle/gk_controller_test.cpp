@@ -4,6 +4,9 @@
 // trainings behind the fade screen, idle income pays faster while the
 // player taps the screen, and the duel waits unseen for a fight: its
 // fighters, cutscene player, HUD, music and adverts are in the scene, idle.
+// A fight request sets the duel up behind the search screen, whose close
+// starts it; its end opens the result screen and the way back runs the
+// training again over the main base.
 // Payouts are counted through the money command the idle income calls.
 #include "game/battle/gk_controller.h"
 
@@ -15,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/view.h"
 #include "game/battle/battle_sound.h"
@@ -34,6 +38,8 @@
 #include "services/ads/ad_system.h"
 #include "services/analytics/analytic_system.h"
 #include "services/cutscene/cutscene.h"
+#include "varasset/vasset.h"
+#include "varasset/vevent.h"
 
 namespace {
 
@@ -61,10 +67,12 @@ protected:
         ASSERT_NE(income, nullptr);
     }
 
-    int SceneReadyCount() const {
+    int SceneReadyCount() const { return Sent("GE_SceneGarrikLoaded"); }
+    int Sent(const std::string& event) const {
         auto lines = log_.Texts(engine::LogLevel::Info);
-        return static_cast<int>(std::count(lines.begin(), lines.end(), "Game event: GE_SceneGarrikLoaded"));
+        return static_cast<int>(std::count(lines.begin(), lines.end(), "Game event: " + event));
     }
+    void Raise(const char* event) { Asset<varasset::VEvent>(event).Trigger(); }
     std::string Current() const {
         game::ITrainingController* t = manager->current();
         return t ? t->id() : "";
@@ -203,6 +211,80 @@ TEST_F(GameSceneTest, TheDuelWaitsUnseenWithItsHudHiddenUntilAFight) {
     EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0) << log_.Texts(engine::LogLevel::Error).front();
     for (const std::string& line : log_.Texts(engine::LogLevel::Warning))
         EXPECT_EQ(line.rfind("No view named ", 0), 0u) << line;
+}
+
+TEST_F(GameSceneTest, TheFirstFrameStartsEachPieceBeforeTheTrainingsAndTheNextSaysReady) {
+    Asset<varasset::IntAsset>("Game.TutorialPhase").Value(3);
+    income->m_timeCooldown = 0.9f;
+    auto* controller = world().Find("GameController")->GetComponent<game::GK_Controller>();
+    auto* hud = world().Find("IngameCanvas/Ingame")->GetComponent<game::ViewIngame>();
+    auto* fade = world().Find("ViewFade")->GetComponent<game::ViewFade>();
+    frame();  // the controller's first frame
+    EXPECT_EQ(controller->m_battleController,
+              world().Find("BattleGunDuel")->GetComponent<game::GD_Controller>());
+    EXPECT_TRUE(hud->view);
+    ASSERT_NE(fade->view(), nullptr);
+    EXPECT_TRUE(fade->canvas()->enabled()) << "the first switch of trainings found the fade built";
+    EXPECT_EQ(Asset<varasset::IntAsset>("Game.TutorialPhase").Value(), 0);
+    EXPECT_EQ(SceneReadyCount(), 0);
+    EXPECT_GT(income->m_timeCooldown, 0.9f) << "idle income waits for the scene to be ready";
+    Asset<varasset::BoolAsset>("Game.IsPauseFarmMoney").Value(true);
+    frame();
+    EXPECT_EQ(SceneReadyCount(), 1);
+    EXPECT_EQ(income->m_timeCooldown, 0.0f) << "a fresh cycle";
+    EXPECT_FALSE(Asset<varasset::BoolAsset>("Game.IsPauseFarmMoney").Value());
+}
+
+TEST_F(GameSceneTest, AFightRequestPlaysTheDuelItsEndOpensTheResultAndTheWayBackRunsTheTraining) {
+    tick(1);
+    engine::Input::Current().InjectKey("2");
+    tick(1);
+    ASSERT_EQ(Current(), "shoot");
+    auto* duel = world().Find("BattleGunDuel")->GetComponent<game::GD_Controller>();
+    // As the fight button does it: the search screen opens, the fight is asked for.
+    engine::GameEvents::Current().Send("GE_Search");
+    Raise("Game.ActionUserFightBattle");
+    EXPECT_FALSE(duel->_isSetup) << "set up behind the search screen's show";
+    tick(1);
+    EXPECT_EQ(Current(), "") << "the trainings stop for the fight";
+    EXPECT_TRUE(duel->_isSetup);
+    EXPECT_TRUE(duel->m_status) << "the arena shows";
+    EXPECT_FALSE(duel->m_updateGame) << "the duel waits for the search to close";
+    tick(2.5);
+    EXPECT_TRUE(duel->m_updateGame) << "the search screen's close starts the duel";
+    EXPECT_EQ(Sent("GE_Ingame"), 1);
+    duel->StopRoutine(duel->m_updateGame);
+
+    EXPECT_EQ(Sent("GE_Complete"), 0);
+    Raise("Game.OnBattleStopped");
+    EXPECT_EQ(Sent("GE_Complete"), 1);
+    frame();  // no result screen yet: nothing shows, nothing breaks
+
+    tick(1);
+    EXPECT_EQ(Current(), "") << "no training until the way back";
+    EXPECT_EQ(Sent("GE_Mainbase"), 0);
+    Raise("Game.EventShowTraining");
+    EXPECT_EQ(Sent("GE_Mainbase"), 1);
+    EXPECT_FALSE(duel->m_status) << "the arena hides";
+    tick(1);
+    EXPECT_EQ(Current(), "shoot") << "the training held in the mode";
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0) << log_.Texts(engine::LogLevel::Error).front();
+}
+
+TEST_F(GameSceneTest, ADisabledControllerHearsNoneOfItsEvents) {
+    tick(1);
+    auto* controller = world().Find("GameController")->GetComponent<game::GK_Controller>();
+    controller->SetEnabled(false);
+    Raise("Game.OnBattleStopped");
+    Raise("Game.EventShowTraining");
+    Raise("Game.ActionUserFightBattle");
+    Raise("Game.EvtViewSearchClose");
+    EXPECT_EQ(Sent("GE_Complete") + Sent("GE_Mainbase"), 0);
+    EXPECT_FALSE(world().Find("BattleGunDuel")->GetComponent<game::GD_Controller>()->m_updateGame);
+    EXPECT_EQ(Current(), "run");
+    controller->SetEnabled(true);
+    Raise("Game.OnBattleStopped");
+    EXPECT_EQ(Sent("GE_Complete"), 1) << "once, however often it was enabled";
 }
 
 }  // namespace

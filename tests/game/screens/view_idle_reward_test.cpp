@@ -349,7 +349,8 @@ TEST_F(IdleRewardTest, InTheGameSceneTheStartUpsEventOpensTheRewardAndCollectLea
     Tap("btn_close");
     frame();
     EXPECT_EQ(user().money, before + sum);
-    EXPECT_EQ(Count("GE_Mainbase"), 1);
+    // The screen's own, then the main controller's on the way back to the trainings.
+    EXPECT_EQ(Count("GE_Mainbase"), 2);
     tick(0.5);
     EXPECT_FALSE(reward->visible()) << "the main base's event hid the reward";
 }
