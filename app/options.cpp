@@ -83,7 +83,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         "  Space   tap (at the middle of the screen)\n"
         "  1       select the run training\n"
         "  2       select the shoot training\n"
-        "  Escape  close the topmost closable screen");
+        "  Escape  close the topmost closable screen\n"
+        "  F1      let the bot play, or take the game back");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -21,6 +21,7 @@
 #include "game/progress/user_info.h"
 #include "game/progress/user_info_asset.h"
 #include "game/screens/effect_cash.h"
+#include "game/screens/progression_bar.h"
 #include "game/screens/resource_cash.h"
 #include "game/screens/screen_view.h"
 #include "game/training/anim_events.h"
@@ -47,20 +48,6 @@ std::string Money(int amount) {
 UserMissionInfo* Position() {
     UserInfo* user = GlobalVA::isInited() ? GlobalVA::userInfo() : nullptr;
     return user ? &user->missionInfo : nullptr;
-}
-
-// The mission bar's states (a mission's four stages at rest and filling).
-void PlayBar(engine::Animator* animator, int stage, bool atRest) {
-    if (!animator) {
-        engine::LogWarning("Animator progress bar is null!!!");
-        return;
-    }
-    if (stage < 1 || stage > ViewComplete::MAX_VALUE) {
-        engine::LogWarning(fmt::format("Level {0} is invalid : ", stage));
-        animator->Play("IdleLevel4");
-        return;
-    }
-    animator->Play(atRest ? fmt::format("IdleLevel{}", stage - 1) : fmt::format("PlayLevel{}", stage));
 }
 
 }  // namespace
@@ -103,8 +90,10 @@ void ViewComplete::Init() {
     btnClaim = screen->GetElementT<engine::Button>("btnClaim");
     SetShown(model.get(), false);
     SetShown(btnClaim.get(), false);
-    if (corelib::PrefabModule* b = bar.get())
-        missionBar = b->GetElementT<engine::Animator>("animatorProgressBar");
+    if (corelib::PrefabModule* b = bar.get(); b && !missionBar) {
+        missionBar = &b->gameObject().AddComponent<ProgressionBar>();
+        missionBar->Init();
+    }
     // The screen's own raycaster: the view switches it back on at every show.
     _graphic = gameObject().GetComponent<engine::GraphicRaycaster>();
     if (AnimEvents* events = m_animEvents.get()) {
@@ -316,7 +305,10 @@ void ViewComplete::PlayAnimation(engine::Image* sliderImage, int value, int maxV
 }
 
 void ViewComplete::PlayMissionBar(int stage, bool atRest) {
-    PlayBar(missionBar.get(), stage, atRest);
+    if (ProgressionBar* b = missionBar.get())
+        b->PlayAnimation(stage, atRest);
+    else
+        engine::LogWarning("Animator progress bar is null!!!");
 }
 
 void ViewComplete::PlayScreen(std::string_view state) {
@@ -354,11 +346,13 @@ void ViewClaim::Init(int currentLevel) {
     missionText = screen->GetElementT<engine::Text>("txt_mission");
     continueButton = screen->GetElementT<engine::Button>("btn_continue");
     rewardButton = screen->GetElementT<engine::Button>("btn_reward");
-    if (auto* bar = screen->GetElementT<corelib::PrefabModule>("progression_bar"))
-        missionBar = bar->GetElementT<engine::Animator>("animatorProgressBar");
+    if (auto* bar = screen->GetElementT<corelib::PrefabModule>("progression_bar"); bar && !missionBar) {
+        missionBar = &bar->gameObject().AddComponent<ProgressionBar>();
+        missionBar->Init();
+    }
     GameUtilities::String::ToText(missionText.get(), "MISSION - " + std::to_string(currentLevel));
-    if (engine::Animator* a = missionBar.get())
-        a->Play("IdleLevel4");
+    if (ProgressionBar* b = missionBar.get())
+        b->SetFull();
     else
         engine::LogWarning("Animator progress bar is null!!!");
     if (!rewardAdShow) rewardAdShow = &services::AdSystem::RewardAd_Show;

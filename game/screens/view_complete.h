@@ -47,6 +47,7 @@ namespace game {
 
 class AnimEvents;
 class EffectCash;
+class ProgressionBar;
 class ResourceCash;
 
 class ViewComplete : public engine::Component, public engine::ViewListener {
@@ -114,7 +115,8 @@ private:
     engine::WeakRef<ResourceCash> m_resourceCashControl;
     engine::WeakRef<corelib::VisualState> vsReward, vsContinue;
     engine::WeakRef<corelib::PrefabModule> bar;
-    engine::WeakRef<engine::Animator> screenAnimation, missionBar, m_CashAnimation;
+    engine::WeakRef<engine::Animator> screenAnimation, m_CashAnimation;
+    engine::WeakRef<ProgressionBar> missionBar;
     engine::WeakRef<AnimEvents> m_animEvents;
     engine::WeakRef<engine::GraphicRaycaster> _graphic;
     bool _isInit = false;
@@ -152,7 +154,7 @@ private:
     engine::WeakRef<corelib::PrefabModule> m_view;
     engine::WeakRef<engine::Text> missionText;
     engine::WeakRef<engine::Button> continueButton, rewardButton;
-    engine::WeakRef<engine::Animator> missionBar;
+    engine::WeakRef<ProgressionBar> missionBar;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/view.h"
 #include "game/data/global_va.h"
 #include "game/progress/game_utilities.h"
 #include "game/progress/training_require.h"
@@ -57,6 +58,13 @@ void ViewIdleReward::Init() {
     m_multiplyText = view->GetElementT<engine::Text>("txt_multiply_by_times");
     m_closeButton = view->GetElementT<engine::Button>("btn_close");
     screen::Wire(m_closeButton.get(), *this, [this] { OnCloseButton(); });
+    // Escape collects the plain sum, as the collect button does.
+    if (auto* screenView = gameObject().GetComponent<engine::View>()) {
+        engine::WeakRef<ViewIdleReward> self = this;
+        screenView->SetCloseHandler([self] {
+            if (ViewIdleReward* reward = self.get()) reward->OnCloseButton();
+        });
+    }
     if (HasElement(*view, "btn_watch_ads")) {
         m_watchAdsButton = view->GetElementT<engine::Button>("btn_watch_ads");
         screen::Wire(m_watchAdsButton.get(), *this, [this] { HandleAdsButton(); });

@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/view.h"
 #include "game/battle/duel_player.h"
 #include "game/data/global_va.h"
 #include "game/progress/training_require.h"
@@ -96,6 +97,13 @@ void ViewMissionBrief::StartComponent() {
         return;
     }
     built_ = true;
+    // Escape closes the brief as its close button does.
+    if (auto* screenView = gameObject().GetComponent<engine::View>()) {
+        engine::WeakRef<ViewMissionBrief> self = this;
+        screenView->SetCloseHandler([self] {
+            if (ViewMissionBrief* brief = self.get()) brief->OnClickClose();
+        });
+    }
     corelib::PrefabModule* view = screen::Build(*this, m_view, viewId.id);
     if (!view) return;
     engine::Text* stage = nullptr;

@@ -11,6 +11,7 @@
 #include "game/battle/duel_player.h"
 #include "game/data/global_va.h"
 #include "game/progress/user_info.h"
+#include "game/screens/progression_bar.h"
 #include "game/screens/resource_cash.h"
 #include "game/screens/screen_view.h"
 #include "game/screens/ui_duel_player_stat.h"
@@ -57,6 +58,10 @@ void ViewSearch::StartController() {
     m_player = player;
     m_enemy = enemy;
     m_bar = bar;
+    if (bar && !missionBar) {
+        missionBar = &bar->gameObject().AddComponent<ProgressionBar>();
+        missionBar->Init();
+    }
     m_missionImg = picture;
     if (player && !m_playerUI) {
         auto& ui = player->gameObject().AddComponent<UI_DuelPlayerStat>();
@@ -118,19 +123,7 @@ void ViewSearch::Show() {
 }
 
 void ViewSearch::PlayBarAtRest(int stage) {
-    corelib::PrefabModule* bar = m_bar.get();
-    if (!bar) return;
-    engine::Animator* animator = bar->GetElementT<engine::Animator>("animatorProgressBar");
-    if (!animator) {
-        engine::LogWarning("Animator progress bar is null!!!");
-        return;
-    }
-    if (stage < 1 || stage > 4) {
-        engine::LogWarning("Level " + std::to_string(stage) + " is invalid : ");
-        animator->Play("IdleLevel4");
-        return;
-    }
-    animator->Play("IdleLevel" + std::to_string(stage - 1));
+    if (ProgressionBar* b = missionBar.get()) b->PlayAnimation(stage, true);
 }
 
 void ViewSearch::SetupViewBattle(std::function<void()> callBack) {

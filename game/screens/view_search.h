@@ -35,6 +35,7 @@ namespace game {
 
 class AnimEvents;
 class DuelPlayerAsset;
+class ProgressionBar;
 class ResourceCash;
 class UI_DuelPlayerStat;
 
@@ -91,6 +92,7 @@ private:
     engine::WeakRef<engine::Text> m_missionTitleText;
     engine::WeakRef<engine::Image> m_missionImg;
     engine::WeakRef<ResourceCash> m_resourceCashControl;
+    engine::WeakRef<ProgressionBar> missionBar;
     engine::RoutineHandle _cheatDoneFind;
 };
 
