@@ -12,6 +12,8 @@
 # only their own work; the script finds the first frame at which "GE_" is
 # logged and times runs that end on exactly that frame. Each run starts on a
 # fresh copy of the primed data folder. Times are medians of RUNS runs.
+# The figure aimed at: start to the first game event within 1.5 times the
+# floor plus the start-up's own staged waits as a 60 fps game spends them.
 set -euo pipefail
 
 build=${1:?usage: run-startup.sh BUILD_DIR [RUNS]}
@@ -114,14 +116,24 @@ done
 event_us=$(median <"$work/event.us")
 floor_us=$(median <"$work/floor.us")
 
-awk -v e="$event_us" -v f="$floor_us" -v n="$frames" -v r="$runs" -v t="$ntables" 'BEGIN {
+# The start-up's own staged waits (InitializationControl::ProcessingLoad):
+# the loading bar fills from 0.6 by 0.02 a frame (21 frames in float
+# steps), then one frame at full before the game scene is asked for. A
+# windowed game paced at 60 frames a second spends them as time; a headless
+# run steps through them unpaced. The other frames before the event wait on
+# the analytics service, the tables and the record, and count real time in
+# both.
+staged_frames=22
+
+awk -v e="$event_us" -v f="$floor_us" -v n="$frames" -v r="$runs" -v t="$ntables" -v s="$staged_frames" 'BEGIN {
+  staged = s * 1000000 / 60
   printf "tables cached: %d, runs: %d (medians)\n", t, r
-  printf "first game event at frame: %d\n", n
+  printf "first game event at frame: %d (%d of them the start-up'"'"'s staged waits)\n", n, s
   printf "start to first game event: %.1f ms\n", e / 1000
   printf "process floor (--frames 1): %.1f ms\n", f / 1000
-  printf "startup_ratio: %.2f\n", e / f
+  printf "startup_ratio (start / floor): %.2f\n", e / f
   if (n > 1) printf "per frame of the start-up beyond the floor: %.2f ms\n", (e - f) / (n - 1) / 1000
-  # What the same frames cost a windowed game paced at 60 frames a second.
-  printf "staged waits at 60 fps: %.1f ms\n", (n - 1) * 1000 / 60
-  printf "start / (floor + staged waits at 60 fps): %.2f\n", e / (f + (n - 1) * 1000000 / 60)
+  printf "staged waits at 60 fps: %d frames, %.1f ms\n", s, staged / 1000
+  printf "floor + staged waits: %.1f ms\n", (f + staged) / 1000
+  printf "startup_target_ratio (start / (floor + staged waits)): %.2f (target: at most 1.5)\n", e / (f + staged)
 }'
