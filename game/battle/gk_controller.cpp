@@ -2,15 +2,18 @@
 
 #include <string>
 
+#include "corelib/prefab_module.h"
 #include "engine/core/log.h"
 #include "engine/ui/game_events.h"
 #include "game/battle/gd_controller.h"
 #include "game/progress/farm_money.h"
 #include "game/screens/game_events.h"
+#include "game/screens/upgrade_controller.h"
 #include "game/screens/view_complete.h"
 #include "game/screens/view_fade.h"
 #include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
+#include "game/screens/view_main_base.h"
 #include "game/screens/view_mission_brief.h"
 #include "game/screens/view_search.h"
 #include "game/training/training_manager.h"
@@ -32,12 +35,24 @@ void GK_Controller::Start() {
     // Every screen once, in this order: main base, settings, search,
     // collection, duel HUD, result, mission brief, idle reward, fade; then
     // the upgrade panels and the tutorial.
+    ViewMainBase* mainBase = viewMainBase.get();
+    if (mainBase) {
+        mainBase->StartController();
+        engine::WeakRef<GK_Controller> self = this;
+        mainBase->AddCallbackShowTutorialUpgrade([self] {
+            if (GK_Controller* c = self.get()) c->ShowTutorialUpgrade();
+        });
+    } else
+        engine::LogError("GK_Controller: the game scene has no main base");
     if (auto* v = viewSearch.get()) v->StartController();
     if (auto* v = viewIngame.get()) v->StartController();
     if (auto* v = viewComplete.get()) v->StartController();
     if (auto* v = viewMissionBrief.get()) v->StartComponent();
     if (auto* v = viewIdleReward.get()) v->StartController();
     if (auto* v = viewFade.get()) v->StartController();
+    corelib::PrefabModule* mainBaseView = mainBase ? mainBase->m_mainbase.get() : nullptr;
+    for (UpgradeController* panel : {upgradeHp.get(), upgradeShoot.get()})
+        if (panel) panel->StartController(mainBaseView);
     if (tutorialPhase) tutorialPhase->Value(0);
 
     if (MiniTrainingManager* trainings = miniTrainingManager.get()) {
@@ -124,6 +139,9 @@ engine::Routine GK_Controller::EmitEventGarrikLoaded() {
 
 void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
     t.Field("miniTrainingManager", &GK_Controller::miniTrainingManager)
+        .Field("viewMainBase", &GK_Controller::viewMainBase)
+        .Field("upgradeHp", &GK_Controller::upgradeHp)
+        .Field("upgradeShoot", &GK_Controller::upgradeShoot)
         .Field("viewSearch", &GK_Controller::viewSearch)
         .Field("viewMissionBrief", &GK_Controller::viewMissionBrief)
         .Field("viewIngame", &GK_Controller::viewIngame)

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "game/data/campaign.h"
 #include "game/progress/registry_access.h"
+#include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
 #include "varasset/vrecord_json.h"
 
@@ -91,6 +92,19 @@ bool TryUpgrade(const TrainingStat& stat, bool& levelUp) {
         user->times = 0;
     }
     return true;
+}
+
+UpgradeOffer GetUpgradeOffer(const TrainingStat& stat, int money) {
+    UserStat* user = GetUserStat(stat);
+    if (!user) return UpgradeOffer::AtMax;
+    if (ListTrainingRequireAsset* table = RequireTable(); table && CheckMax(*table, *user))
+        return UpgradeOffer::AtMax;
+    // The same steps TryUpgrade refuses, looked up quietly: this runs on
+    // every change of the money.
+    const Stat* current = Entry(stat, user->level);
+    bool tableEnd = !Entry(stat, user->level + 1) && user->times >= stat.upgradeTimes;
+    if (!current || tableEnd || current->cost < 0) return UpgradeOffer::AtMax;
+    return money >= current->cost ? UpgradeOffer::CanBuy : UpgradeOffer::TooLittleMoney;
 }
 
 void UpgradeBindingAsset::SyncConfigToData() {

@@ -30,6 +30,16 @@ int GetCurrentCost(const TrainingStat& stat);
 // whether the step completed a level.
 bool TryUpgrade(const TrainingStat& stat, bool& levelUp);
 
+// What the stat's upgrade button offers with `money` in hand, by the index
+// of its visual state. The button's look and its purchase both ask this, so
+// a button never sells what it shows as closed.
+enum class UpgradeOffer : int {
+    AtMax = 0,           // at what the current stage allows, or no step left to sell
+    CanBuy = 1,          // the next step is for sale and the money covers it
+    TooLittleMoney = 2,  // for sale, but the money is short of the price
+};
+UpgradeOffer GetUpgradeOffer(const TrainingStat& stat, int money);
+
 // The three tables whose prices and idle money are copied into the stat data
 // once every table has loaded.
 struct UpgradeBinding {

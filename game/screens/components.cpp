@@ -12,11 +12,13 @@
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/ui_info_character.h"
 #include "game/screens/ui_particle_burst.h"
+#include "game/screens/upgrade_controller.h"
 #include "game/screens/view_complete.h"
 #include "game/screens/view_fade.h"
 #include "game/screens/view_idle_reward.h"
 #include "game/screens/view_ingame.h"
 #include "game/screens/view_loading.h"
+#include "game/screens/view_main_base.h"
 #include "game/screens/view_mission_brief.h"
 #include "game/screens/view_search.h"
 
@@ -43,6 +45,9 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<ProgressionBar>("ProgressionBar");
     registry.Add<TabView>("TabView");
     registry.Add<TriggerEvent>("TriggerEvent");
+    registry.Add<ViewMainBase>("ViewMainBase");
+    registry.Add<TrainingGUIController>("TrainingGUIController");
+    registry.Add<UpgradeController>("UpgradeController");
 }
 
 void RegisterScreenComponents() {
