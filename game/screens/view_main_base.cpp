@@ -334,7 +334,7 @@ void ViewMainBase::AnimTriggerShowMainDone() {
         for (auto& f : callbacks) f();
     }
     if (!user->isShowedRatting && varasset::ValueOf(isShowRatting)) {
-        engine::GameEvents::Current().Send(ViewMainbaseEvent::GERatting);
+        engine::GameEvents::Current().Send(GE::Ratting);
         varasset::VUtils::SafeTrigger(showViewRatting);
         isShowRatting->Value(false);
     }
@@ -391,27 +391,27 @@ void ViewMainBase::HandleFightAfterHide() {
     if (!user || !HasMissionConfig(*user)) return;
     services::AnalyticSystem::LogEvent("fight_click", "stage_id", user->missionInfo.stage, "mission_id",
                                        user->missionInfo.mission);
-    engine::GameEvents::Current().Send(ViewMainbaseEvent::GESearch);
+    engine::GameEvents::Current().Send(GE::Search);
     varasset::VUtils::SafeTrigger(actionUserFightBattle);
 }
 
 void ViewMainBase::HandleClickSetting() {
-    engine::GameEvents::Current().Send(ViewMainbaseEvent::GESetting);
+    engine::GameEvents::Current().Send(GE::Setting);
     varasset::VUtils::SafeTrigger(showViewSetting);
 }
 
 void ViewMainBase::HandleClickMissionBrief() {
     services::AnalyticSystem::LogEvent("mission_list_click");
-    engine::GameEvents::Current().Send(ViewMainbaseEvent::GEMissionbrief);
+    engine::GameEvents::Current().Send(GE::MissionBrief);
     varasset::VUtils::SafeTrigger(showViewMission);
 }
 
 void ViewMainBase::HandleClickCollection() {
-    engine::GameEvents::Current().Send(ViewMainbaseEvent::GECollection);
+    engine::GameEvents::Current().Send(GE::Collection);
 }
 
 void ViewMainBase::HandleClickPlayerInfo() {
-    engine::GameEvents::Current().Send(ViewMainbaseEvent::GEPlayerInfo);
+    engine::GameEvents::Current().Send(GE::PlayerInfo);
     varasset::VUtils::SafeTrigger(showViewPlayerInfo);
     SetVs(m_vsNotiPlayerInfo.get(), 0);
 }

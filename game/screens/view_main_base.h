@@ -50,16 +50,6 @@ namespace game {
 
 class AnimEvents;
 
-// The game events the main base sends.
-struct ViewMainbaseEvent {
-    static constexpr std::string_view GESetting = GE::Setting;
-    static constexpr std::string_view GEMissionbrief = GE::MissionBrief;
-    static constexpr std::string_view GECollection = GE::Collection;
-    static constexpr std::string_view GESearch = GE::Search;
-    static constexpr std::string_view GERatting = GE::Ratting;
-    static constexpr std::string_view GEPlayerInfo = GE::PlayerInfo;
-};
-
 // One training selector: its tab, its state (not offered, open, selected,
 // locked), and its training's upgrade buttons, shown and touchable only
 // while it is selected.
