@@ -136,6 +136,10 @@ void GameApp::BeforeFrame(long frame) {
     if (report_) report_->BeforeFrame();
     if (!options_.screenshot.empty() && frame == options_.screenshotFrame)
         engine::Graphics::Current().RequestScreenshot(options_.screenshot);
+    // Scripted taps take the player's path: the input queue, then the UI.
+    for (const ScriptedTap& tap : options_.taps)
+        if (tap.frame == frame)
+            engine::Input::Current().InjectClick({tap.x, engine::Graphics::ScreenSize().y - tap.y});
 }
 
 void GameApp::AfterFrame(long) {

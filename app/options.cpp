@@ -56,6 +56,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"stickduel: a stickman gunman trains, upgrades and duels"};
     cli.set_version_flag("--version", std::string("stickduel ") + STICKDUEL_VERSION);
     std::string frames, fixedDt, screenshotFrame, seed, clock;
+    std::vector<std::string> taps;
     cli.add_flag("--headless", o.headless, "Run without a window or an audio device");
     auto* dataDir =
         cli.add_option("--data-dir", o.dataDir, "Folder for the saved game and other player data");
@@ -78,6 +79,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--seed", seed, "Seed for the game's random numbers (0 to 4294967295)")->type_name("N");
     cli.add_option("--clock", clock, "Start the game's date at this UTC moment; it runs on with game time")
         ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
+    cli.add_option("--tap", taps, "Tap at X,Y (pixels from the top-left of 540x960) at frame N; repeatable")
+        ->type_name("N:X,Y");
     cli.footer(
         "Keys in the window:\n"
         "  Space   tap (at the middle of the screen)\n"
@@ -128,6 +131,23 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     if (given("--until") && !ParseMissionStage(o.until))
         return Refuse("--until " + Quoted(o.until) + ": expected a mission and a stage, like \"2-1\"");
+    for (const std::string& tap : taps) {
+        ScriptedTap t;
+        auto colon = tap.find(':'), comma = tap.find(',');
+        auto frame =
+            colon == std::string::npos ? std::nullopt : NumberIn(tap.substr(0, colon), 1LL, kMostFrames);
+        auto x = comma == std::string::npos || comma < colon
+                     ? std::nullopt
+                     : NumberIn(tap.substr(colon + 1, comma - colon - 1), 0.0, 540.0);
+        auto y = x ? NumberIn(tap.substr(comma + 1), 0.0, 960.0) : std::nullopt;
+        if (!frame || !x || !y)
+            return Refuse("--tap " + Quoted(tap) +
+                          ": expected N:X,Y, a frame from 1 and a point inside 540x960");
+        t.frame = static_cast<long>(*frame);
+        t.x = static_cast<float>(*x);
+        t.y = static_cast<float>(*y);
+        o.taps.push_back(t);
+    }
     for (auto* named : {dataDir, shot, logFile, report})
         if (named->count() > 0 && named->as<std::string>().empty())
             return Refuse(named->get_name() + " needs a name, not \"\"");

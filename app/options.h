@@ -3,8 +3,16 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
+
+// A tap the run makes by itself at the start of one frame, at a point of
+// the 540x960 screen counted from its top-left corner (as in a screenshot).
+struct ScriptedTap {
+    long frame = 1;
+    float x = 0, y = 0;
+};
 
 struct Options {
     bool headless = false;
@@ -21,6 +29,7 @@ struct Options {
     std::optional<std::chrono::system_clock::time_point> clock;  // the date the game starts at
     std::string until;       // "M-S": end once the record reaches mission M stage S ("" never)
     std::string playReport;  // the report of the run, written at its end
+    std::vector<ScriptedTap> taps;
 };
 
 // Parses argv. Returns the exit status to leave with when the run must not

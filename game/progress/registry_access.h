@@ -12,6 +12,9 @@ class ListTrainingRequireAsset;
 class ListTrainingStatDataAsset;
 
 UserInfo& CurrentUser();
+// The registry's record once it has been read from the save; none before
+// (the screens of a scene started without a loaded record stay quiet).
+UserInfo* LoadedUser();
 // GlobalVA::GetStatData: none with its warning.
 TrainingStat* StatData(std::string_view trainingId, std::string_view type);
 ListTrainingRequireAsset* RequireTable();

@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/data/global_va.h"
 #include "game/progress/game_utilities.h"
+#include "game/progress/registry_access.h"
 #include "game/progress/training_stat.h"
 #include "game/progress/user_info.h"
 #include "game/screens/screen_view.h"
@@ -64,7 +65,7 @@ void ButtonUpgrade::Init(std::string_view trainingId, int index, varasset::VEven
             trainingStat = data->GetTrainingStat(index);
     if (!trainingStat)
         engine::LogWarning(fmt::format("Upgrade button {0} of {1} has no stat data", index, trainingId));
-    userStat = trainingStat ? GetUserStat(*trainingStat) : nullptr;
+    userStat = trainingStat && LoadedUser() ? GetUserStat(*trainingStat) : nullptr;
 
     if (corelib::PrefabModule* view = m_view.get()) {
         m_upgradeBtn = view->GetElementT<engine::Button>("btn_upgrade");
@@ -89,7 +90,7 @@ int ButtonUpgrade::Money() const {
 }
 
 void ButtonUpgrade::OnClickUpgrade() {
-    if (!trainingStat || _isRuningLastStep) return;
+    if (!trainingStat || _isRuningLastStep || !LoadedUser()) return;
     // Asked again here, not taken from the look: a press in the frame the
     // money fell, or past the stage's maximum, buys nothing.
     if (GetUpgradeOffer(*trainingStat, Money()) != UpgradeOffer::CanBuy) return;
@@ -163,7 +164,7 @@ void ButtonUpgrade::ShowAnimUpgrade(varasset::VEvent* eventFinish) {
 }
 
 void ButtonUpgrade::UpdateUI(int times) {
-    if (_isRuningLastStep || !trainingStat) return;
+    if (_isRuningLastStep || !trainingStat || !LoadedUser()) return;
     userStat = GetUserStat(*trainingStat);
     if (!userStat) return;
     int level = userStat->level;
@@ -188,7 +189,7 @@ void ButtonUpgrade::UpdateUI(int times) {
 }
 
 void ButtonUpgrade::UpdateStateButton() {
-    if (_isRuningLastStep || !trainingStat) return;
+    if (_isRuningLastStep || !trainingStat || !LoadedUser()) return;
     int money = Money();
     UpgradeOffer offer = GetUpgradeOffer(*trainingStat, money);
     maxStep = offer == UpgradeOffer::AtMax;

@@ -16,6 +16,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/data/global_va.h"
+#include "game/progress/registry_access.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
 #include "game/screens/screen_view.h"
@@ -35,7 +36,7 @@ constexpr std::string_view kShowState = "Main Show";
 constexpr std::string_view kHideState = "Main Hide";
 
 UserInfo* User() {
-    return GlobalVA::isInited() ? GlobalVA::userInfo() : nullptr;
+    return LoadedUser();
 }
 
 bool Pending(const UserInfo& user, ScenaristTutorial step) {
@@ -496,7 +497,7 @@ void ViewMainBase::UpdateBar(engine::Image* fill, engine::Text* text, std::strin
 }
 
 void ViewMainBase::LateUpdate() {
-    if (!GlobalVA::isInited() || !User()) return;
+    if (!User()) return;
     float dt = engine::Context::Current().time().deltaTime;
     UpdateBar(m_imgHpFill.get(), m_textHpFill.get(), "run", dt);
     UpdateBar(m_imgShootFill.get(), m_textShootFill.get(), "shoot", dt);

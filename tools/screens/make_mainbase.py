@@ -162,7 +162,7 @@ def upgrade_button(path, name, x):
 
 def lock_badge(path):
     """The shared lock badge, small, without its label (too small to read
-    here: the tab says LOCKED itself)."""
+    here: the tab says how it opens)."""
     with open(os.path.join(CONTENT, "templates", "Badge - Lock.json")) as f:
         badge = json.load(f)["root"]
     me = path + "/Lock"
@@ -219,7 +219,7 @@ def selector(name, title, bar_colour, tab_x, stats, fill_ids):
                                              fillAmount=0)]),
             ]),
             o("Count", [rect((1, 0), (-12, 14), (64, 24), pivot=(1, 0)), text("", 18, align="MiddleRight")]),
-            o("Locked", [rect((0.5, 0), (0, 14), (216, 24)), text("LOCKED", 18, SECONDARY)], active=False),
+            o("Locked", [rect((0.5, 0), (0, 14), (216, 24)), text("TAP TO UNLOCK", 18, SECONDARY)], active=False),
             lock_badge(tab),
         ]),
         o("Upgrades", [rect((0.5, 0), (0, 128), (492, 176))], buttons),

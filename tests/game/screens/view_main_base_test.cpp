@@ -1,0 +1,272 @@
+// The shipped main base over the shipped scene and tables: the fight button
+// opens only once every stat meets the stage, the selectors' four states,
+// the progress bars, what each button sends, the rating prompt, the
+// level-up gain flying to the player info, and the taps it leaves to the
+// training under it.
+#include "game/screens/view_main_base.h"
+
+#include "corelib/visual_state.h"
+#include "engine/anim/animator.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "game/screens/main_base_fixture.h"
+
+namespace {
+
+using testing_support::Record;
+using testing_support::Triggers;
+
+class MainBaseScreenTest : public testing_support::MainBaseTest {
+protected:
+    engine::Button& fight() { return *mainBase->btnFight.get(); }
+    float FightAlpha() { return mainBase->_btnFightCanvasGroup->alpha; }
+    // Every stat of both trainings at what mission 1 stage 2 allows.
+    static Record StageTwoDone() {
+        Record r;
+        r.runLevel = 2;
+        r.shootLevel = 3;
+        return r;
+    }
+};
+
+TEST_F(MainBaseScreenTest, TheFightButtonOpensOnlyWhenEveryStatMeetsTheStage) {
+    struct Case {
+        const char* name;
+        Record record;
+        bool open;
+    };
+    Record shortOneStep = StageTwoDone();
+    shortOneStep.runLevel = 1, shortOneStep.runTimes = 2;
+    Record noMission = StageTwoDone();
+    noMission.mission = 99;  // no mission row: nothing to fight
+    for (const Case& c :
+         {Case{"every stat at the stage", StageTwoDone(), true},
+          Case{"one run step short", shortOneStep, false}, Case{"no such mission", noMission, false}}) {
+        SCOPED_TRACE(c.name);
+        Start(c.record);
+        EXPECT_EQ(mainBase->fightStatus(), c.open ? 1 : 0);
+        EXPECT_EQ(fight().interactable, c.open);
+        EXPECT_EQ(FightAlpha(), c.open ? 1.0f : 0.0f);
+        EXPECT_EQ(mainBase->_btnFightImage->raycastTarget, c.open);
+        TearDown();
+        world().Clear();
+        // The record is read once per run: the next case writes the save anew.
+        Asset<game::UserInfoAsset>("UserInfo").doneLoad = false;
+    }
+}
+
+TEST_F(MainBaseScreenTest, TheLastStepOfTheStageOpensTheFightWithOnePulse) {
+    Record r = StageTwoDone();
+    r.runLevel = 1, r.runTimes = 2;
+    Start(r);
+    ASSERT_EQ(mainBase->fightStatus(), 0);
+    for (int i = 0; i < 3; ++i) {
+        Tap(upgrade(0, i));
+        tick(0.6);
+    }
+    EXPECT_EQ(mainBase->fightStatus(), 1);
+    EXPECT_TRUE(fight().interactable);
+    // The pulse ran on the way (1 to 1.08 and back over 0.3 s) and ended at rest.
+    EXPECT_FLOAT_EQ(fight().transform().localScale.x, 1.0f);
+    mainBase->SetStatusBtnFight(0);
+    mainBase->SetStatusBtnFight(1);
+    tick(0.15);
+    EXPECT_GT(fight().transform().localScale.x, 1.04f);
+    tick(0.2);
+    EXPECT_FLOAT_EQ(fight().transform().localScale.x, 1.0f);
+}
+
+TEST_F(MainBaseScreenTest, SelectorsShowWhetherTheirTrainingIsOfferedOpenSelectedOrLocked) {
+    struct Case {
+        const char* name;
+        int stage;
+        const char* mode;
+        bool shootUnlocked;
+        int run, shoot;  // selector states
+        const char* modeAfter;
+    };
+    const Case cases[] = {
+        {"stage 1 offers only the shoot training", 1, "run", true, 0, 2, "shoot"},
+        {"both open, run selected", 2, "run", true, 2, 1, "run"},
+        {"shoot still locked", 2, "run", false, 2, 3, "run"},
+        {"the current training unlocks itself", 2, "shoot", false, 1, 2, "shoot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record r;
+        r.stage = c.stage;
+        r.shootLevel = c.stage;
+        r.shootUnlocked = c.shootUnlocked;
+        Start(r, c.mode);
+        EXPECT_EQ(selector(0).state(), c.run);
+        EXPECT_EQ(selector(1).state(), c.shoot);
+        EXPECT_EQ(Asset<varasset::StringAsset>("Game.Mode").Value().value_or(""), c.modeAfter);
+        for (int i = 0; i < 2; ++i) {
+            bool selected = selector(i).state() == game::TrainingGUIController::kSelected;
+            EXPECT_EQ(selector(i).grUpgradeBtnCanvas->enabled(), selected) << i;
+            EXPECT_EQ(selector(i).grUpgradeBtnGRaycaster->enabled(), selected) << i;
+            EXPECT_EQ(selector(i).contentSelect->activeSelf(), selected) << i;
+        }
+        if (std::string(c.mode) == "shoot") EXPECT_TRUE(player().GetUserTraining("shoot").unlock);
+        TearDown();
+        world().Clear();
+        Asset<game::UserInfoAsset>("UserInfo").doneLoad = false;
+    }
+}
+
+TEST_F(MainBaseScreenTest, TappingASelectorSwitchesToItsTrainingOnlyWhenOffered) {
+    Record r;
+    r.shootUnlocked = false;  // offered at stage 2, never played yet
+    Start(r, "run");
+    auto& mode = Asset<varasset::StringAsset>("Game.Mode");
+    ASSERT_EQ(selector(1).state(), game::TrainingGUIController::kLocked);
+
+    // Before the main base has finished showing, a tap does nothing.
+    Asset<varasset::BoolAsset>("Game.ViewMainBaseShowDone").Value(false);
+    Tap(*selector(1).btn.get());
+    EXPECT_EQ(mode.Value().value_or(""), "run");
+    // After it, the offered training becomes the current one and opens for good.
+    Asset<varasset::BoolAsset>("Game.ViewMainBaseShowDone").Value(true);
+    Tap(*selector(1).btn.get());
+    EXPECT_EQ(mode.Value().value_or(""), "shoot");
+    EXPECT_EQ(selector(1).state(), game::TrainingGUIController::kSelected);
+    EXPECT_TRUE(player().GetUserTraining("shoot").unlock);
+
+    // A training the stage does not offer stays as it is (its hidden tab shakes its lock).
+    player().missionInfo.stage = 1;
+    mainBase->RefreshUI();
+    ASSERT_EQ(selector(0).state(), game::TrainingGUIController::kNotOffered);
+    selector(0).OnClickButton();
+    EXPECT_EQ(mode.Value().value_or(""), "shoot");
+}
+
+TEST_F(MainBaseScreenTest, BarsCountTheStepsTowardTheStageAndEaseAtRateThree) {
+    Record r;
+    r.runLevel = 1, r.runTimes = 2;  // 2 of 3 steps in each of the three stats
+    r.shootLevel = 2;
+    Start(r);
+    EXPECT_EQ(mainBase->m_textHpFill->text, "6/9");
+    EXPECT_EQ(mainBase->m_textShootFill->text, "0/9");
+    mainBase->m_imgHpFill->fillAmount = 0;
+    frame(1.0 / 60);
+    EXPECT_NEAR(mainBase->m_imgHpFill->fillAmount, 6.0f / 9 * 3 / 60, 1e-5);
+    tick(4);
+    EXPECT_NEAR(mainBase->m_imgHpFill->fillAmount, 6.0f / 9, 1e-3);
+
+    // A training with no requirement at the stage shows an empty bar.
+    player().missionInfo.stage = 1;
+    frame();
+    EXPECT_EQ(mainBase->m_textHpFill->text, "");
+    EXPECT_EQ(mainBase->m_imgHpFill->fillAmount, 0.0f);
+}
+
+TEST_F(MainBaseScreenTest, EachButtonSendsItsEventAndShowsItsScreen) {
+    struct Case {
+        const char* name;
+        engine::Button* (*button)(game::ViewMainBase&);
+        const char* event;
+        const char* showAsset;  // "" when the screen is shown by the event alone
+        const char* analytics;  // "" for none
+    };
+    const Case cases[] = {
+        {"settings", [](game::ViewMainBase& v) { return v.btnSetting.get(); }, "GE_Setting",
+         "Game.ShowViewSetting", ""},
+        {"mission brief", [](game::ViewMainBase& v) { return v.btnMissionBrief.get(); }, "GE_MissionBrief",
+         "Game.ShowViewMission", "mission_list_click"},
+        {"collection", [](game::ViewMainBase& v) { return v.btnCollection.get(); }, "GE_Collection", "", ""},
+        {"player info", [](game::ViewMainBase& v) { return v.m_btnPlayerInfo.get(); }, "GE_PlayerInfo",
+         "Game.ShowViewPlayerInfo", ""},
+    };
+    Start(Record{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        analytics_->events.clear();
+        std::optional<Triggers> shown;
+        if (*c.showAsset) shown.emplace(Asset<varasset::VEvent>(c.showAsset));
+        mainBase->m_vsNotiPlayerInfo->SetState(1, true);
+        Tap(*c.button(*mainBase));
+        EXPECT_EQ(sent, std::vector<std::string>{c.event});
+        if (shown) EXPECT_EQ(shown->n, 1);
+        if (*c.analytics)
+            EXPECT_EQ(Logged(c.analytics), std::vector<engine::services::Params>{{}});
+        else
+            EXPECT_TRUE(analytics_->events.empty());
+        EXPECT_EQ(mainBase->m_vsNotiPlayerInfo->state(), std::string(c.name) == "player info" ? 0 : 1);
+    }
+}
+
+TEST_F(MainBaseScreenTest, FightHidesTheBaseThenAsksForTheSearchAndTheDuel) {
+    Start(StageTwoDone());
+    Triggers fightAsked(Asset<varasset::VEvent>("Game.ActionUserFightBattle"));
+    sent.clear();
+    Tap(fight());
+    EXPECT_TRUE(mainBase->m_ViewAnimator->IsInState("Main Hide"));
+    EXPECT_TRUE(sent.empty()) << "the search waits for the hide";
+    tick(0.25);
+    EXPECT_EQ(sent, std::vector<std::string>{"GE_Search"});
+    EXPECT_EQ(fightAsked.n, 1);
+    EXPECT_EQ(Logged("fight_click"),
+              (std::vector<engine::services::Params>{{{"stage_id", "2"}, {"mission_id", "1"}}}));
+}
+
+TEST_F(MainBaseScreenTest, TheRatingPromptComesOnceAfterTheShowAndNeverOnceRated) {
+    for (bool rated : {false, true}) {
+        SCOPED_TRACE(rated ? "rated" : "not rated");
+        Record r;
+        r.rated = rated;
+        Start(r);
+        auto& due = Asset<varasset::BoolAsset>("Game.IsShowRatting");
+        Triggers prompt(Asset<varasset::VEvent>("Game.ShowViewRatting"));
+        due.Value(true);
+        sent.clear();
+        for (int i = 0; i < 2; ++i) {
+            varasset::VUtils::SafeTrigger(&Asset<varasset::VEvent>("Game.ShowViewMain"));
+            tick(0.4);
+        }
+        EXPECT_EQ(SentCount("GE_Ratting"), rated ? 0 : 1);
+        EXPECT_EQ(prompt.n, rated ? 0 : 1);
+        EXPECT_EQ(due.Value(), rated);
+        TearDown();
+        world().Clear();
+        Asset<game::UserInfoAsset>("UserInfo").doneLoad = false;
+    }
+}
+
+TEST_F(MainBaseScreenTest, ALevelUpFliesTheTrainingsGainToThePlayerInfo) {
+    Record r;
+    r.runLevel = 1, r.runTimes = 2;
+    Start(r);
+    auto& hp = Asset<varasset::IntAsset>("Game.NUpgradeHP");
+    auto& power = Asset<varasset::IntAsset>("Game.NUpgradePower");
+    int hpBefore = hp.Value(), powerBefore = power.Value();
+    mainBase->m_vsNotiPlayerInfo->SetState(0, true);
+    Tap(upgrade(0, 0));
+    EXPECT_EQ(hp.Value(), hpBefore + 1);
+    EXPECT_EQ(power.Value(), powerBefore);
+    EXPECT_EQ(mainBase->m_vsNotiPlayerInfo->state(), 0) << "the gain is still flying";
+    tick(1.2);
+    EXPECT_EQ(mainBase->m_vsNotiPlayerInfo->state(), 1);
+}
+
+TEST_F(MainBaseScreenTest, TapsAwayFromItsButtonsReachTheTrainingUnderIt) {
+    Start(Record{});
+    engine::SceneObject* canvas = world().Find("MainbaseCanvas");
+    auto under = [canvas](engine::Graphic* g) {
+        for (engine::SceneObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent())
+            if (o == canvas) return true;
+        return false;
+    };
+    // The middle of the screen, between the top buttons and the panel.
+    for (glm::vec2 p : {glm::vec2{270, 480}, glm::vec2{60, 400}, glm::vec2{480, 700}, glm::vec2{270, 900}}) {
+        engine::Graphic* hit = engine::UiSystem::Current().Raycast(p);
+        ASSERT_NE(hit, nullptr) << p.x << "," << p.y << ": the training's tap area";
+        EXPECT_FALSE(under(hit)) << p.x << "," << p.y << " hits " << hit->gameObject().name();
+    }
+    // Its buttons take theirs.
+    EXPECT_TRUE(under(engine::UiSystem::Current().Raycast(Centre(*mainBase->btnSetting.get()))));
+    EXPECT_TRUE(under(engine::UiSystem::Current().Raycast(Centre(upgrade(0, 1)))));
+}
+
+}  // namespace
