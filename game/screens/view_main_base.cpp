@@ -19,6 +19,7 @@
 #include "game/progress/registry_access.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
+#include "game/screens/money_reward_game.h"
 #include "game/screens/screen_view.h"
 #include "game/training/anim_events.h"
 #include "game/training/effects.h"
@@ -251,6 +252,10 @@ void ViewMainBase::StartController() {
     if (AnimEvents* events = m_animEvents.get())
         events->AddActionEvent("handleShowDone",
                                varasset::Listener::Of<&ViewMainBase::AnimTriggerShowMainDone>(this), true);
+    if (MoneyRewardGame* bag = rewardGame.get()) {
+        bag->StartController();
+        bag->StartMove();
+    }
 }
 
 void ViewMainBase::StandardAlone() {
@@ -384,6 +389,7 @@ void ViewMainBase::HandleClickFight() {
         events->AddActionEvent("handleAfterHide",
                                varasset::Listener::Of<&ViewMainBase::HandleFightAfterHide>(this), true);
     }
+    if (MoneyRewardGame* bag = rewardGame.get()) bag->Reset();
     animator->Play(kHideState);
 }
 
@@ -541,6 +547,7 @@ void ViewMainBase::Declare(engine::ComponentType<ViewMainBase>& t) {
                 })
         .Field("upgradeSound", &ViewMainBase::upgradeSound)
         .Field("spriteWhite", &ViewMainBase::spriteWhite)
+        .Field("rewardGame", &ViewMainBase::rewardGame)
         .Field("mode", &ViewMainBase::mode)
         .Field("boolUpdateMoney", &ViewMainBase::boolUpdateMoney)
         .Field("x2Money", &ViewMainBase::x2Money)

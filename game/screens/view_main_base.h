@@ -49,6 +49,7 @@ class VisualState;
 namespace game {
 
 class AnimEvents;
+class MoneyRewardGame;
 
 // One training selector: its tab, its state (not offered, open, selected,
 // locked), and its training's upgrade buttons, shown and touchable only
@@ -113,6 +114,8 @@ public:
     std::vector<std::string> modeCollection{"run", "shoot"};
     corelib::StringCollector* upgradeSound = nullptr;
     std::string spriteWhite;
+    // The bonus bag that flies over the main base from time to time.
+    engine::WeakRef<MoneyRewardGame> rewardGame;
 
     // Shared assets.
     varasset::StringAsset* mode = nullptr;
