@@ -176,10 +176,10 @@ def lock_badge(path):
         if c["type"] == "PrefabModule":
             c["fields"]["lstElement"] = [e for e in c["fields"]["lstElement"] if e["id"] != "txt_label"]
         if c["type"] == "RectTransform":
-            c["fields"] = {"anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-10, -10],
+            c["fields"] = {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "anchoredPosition": [32, 20],
                            "sizeDelta": [220, 220]}
     badge["components"].append({"type": "Animator", "fields": {"controller": "lock_shake"}})
-    badge["transform"] = {"scale": [0.26, 0.26, 1]}
+    badge["transform"] = {"scale": [0.22, 0.22, 1]}
     return badge
 
 
@@ -395,7 +395,7 @@ def cash_shine_anim():
 
 
 def lock_shake_anim():
-    s = 0.26
+    s = 0.22
     return {"name": "lock_shake", "parameters": [{"name": "show", "type": "trigger"}], "default": "Idle",
             "states": [
                 {"name": "Idle", "length": 0, "loop": False},
