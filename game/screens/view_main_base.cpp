@@ -19,7 +19,9 @@
 #include "game/progress/registry_access.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
+#include "game/screens/effect_cash.h"
 #include "game/screens/money_reward_game.h"
+#include "game/screens/resource_cash.h"
 #include "game/screens/screen_view.h"
 #include "game/training/anim_events.h"
 #include "game/training/effects.h"
@@ -222,7 +224,6 @@ void ViewMainBase::StartController() {
     if (auto modes = view->GetElementsT<corelib::PrefabModule>("trainingMode"))
         for (corelib::PrefabModule* m : *modes) m_lstTrainingMode.emplace_back(m);
 
-    if (refTransMoney) refTransMoney->SetObject(m_transMoney.get());
     if (engine::Button* mission = btnMissionBrief.get()) {
         if (refTutorialBtnMissionBrief) refTutorialBtnMissionBrief->SetObject(&mission->gameObject());
         vsMissionBrief = mission->gameObject().GetComponent<corelib::VisualState>();
@@ -249,6 +250,18 @@ void ViewMainBase::StartController() {
     RefreshUI();
     AddTrainingGUI();
     UpdateStatusBtnFight();
+    if (ResourceCash* cash = ResourceCash::AttachTo(*view)) {
+        m_resourceCashControl = cash;
+        cash->MatchingParameter(cash->module(), boolUpdateMoney, x2Money, eventOnUpgrade);
+        // Cash lands on the counter's ring, beside the amount.
+        if (engine::RectTransform* ring = cash->landingPoint()) m_transMoney = ring;
+    }
+    if (refTransMoney) refTransMoney->SetObject(m_transMoney.get());
+    if (EffectCash* burst = effectMoney.get()) {
+        engine::SceneObject& o = burst->gameObject();
+        if (engine::SceneObject* parent = o.parent())
+            o.SetSiblingIndex(static_cast<int>(parent->children().size()) - 1);
+    }
     if (AnimEvents* events = m_animEvents.get())
         events->AddActionEvent("handleShowDone",
                                varasset::Listener::Of<&ViewMainBase::AnimTriggerShowMainDone>(this), true);
@@ -296,17 +309,24 @@ void ViewMainBase::ShowView() {
     if (engine::Animator* a = m_ViewAnimator.get()) a->Play(kShowState);
 }
 
+void ViewMainBase::SetMoneyDirty() {
+    if (ResourceCash* cash = m_resourceCashControl.get())
+        cash->SetDirty();
+    else if (boolUpdateMoney)
+        boolUpdateMoney->Value(true);
+}
+
 void ViewMainBase::RefreshUI() {
     if (UserInfo* user = User())
         SetVs(vsMissionBrief.get(), static_cast<int>(user->missionInfo.statusMission));
-    if (boolUpdateMoney) boolUpdateMoney->Value(true);
+    SetMoneyDirty();
     varasset::VUtils::SafeTrigger(evtRefreshUIUpgrade);
     for (auto& gui : m_lstTrainingGUIControl)
         if (TrainingGUIController* g = gui.get()) g->UpdateStatus();
 }
 
 void ViewMainBase::OnUIViewFinishShow() {
-    if (boolUpdateMoney) boolUpdateMoney->Value(true);
+    SetMoneyDirty();
     RefreshUI();
     RefreshShowUI();
 }
@@ -469,11 +489,21 @@ void ViewMainBase::HandleUpgradeMax() {
 }
 
 void ViewMainBase::ShowEffectMoney() {
-    PlayEffectShinyCash();
+    EffectCash* burst = effectMoney.get();
+    if (!burst) {
+        PlayEffectShinyCash();
+        return;
+    }
+    engine::WeakRef<ViewMainBase> me = this;
+    burst->AddCallbackPiece([me] {
+        if (ViewMainBase* v = me.get()) v->PlayEffectShinyCash();
+    });
+    burst->toTransform = m_transMoney;
+    burst->StartController();
 }
 
 void ViewMainBase::PlayEffectShinyCash() {
-    if (boolUpdateMoney) boolUpdateMoney->Value(true);
+    SetMoneyDirty();
     if (engine::Animator* shine = m_CashAnimation.get()) shine->Play("Cash Shine");
 }
 
@@ -548,6 +578,7 @@ void ViewMainBase::Declare(engine::ComponentType<ViewMainBase>& t) {
         .Field("upgradeSound", &ViewMainBase::upgradeSound)
         .Field("spriteWhite", &ViewMainBase::spriteWhite)
         .Field("rewardGame", &ViewMainBase::rewardGame)
+        .Field("effectMoney", &ViewMainBase::effectMoney)
         .Field("mode", &ViewMainBase::mode)
         .Field("boolUpdateMoney", &ViewMainBase::boolUpdateMoney)
         .Field("x2Money", &ViewMainBase::x2Money)

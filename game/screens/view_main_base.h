@@ -49,7 +49,9 @@ class VisualState;
 namespace game {
 
 class AnimEvents;
+class EffectCash;
 class MoneyRewardGame;
+class ResourceCash;
 
 // One training selector: its tab, its state (not offered, open, selected,
 // locked), and its training's upgrade buttons, shown and touchable only
@@ -94,6 +96,7 @@ public:
     std::vector<engine::WeakRef<corelib::PrefabModule>> m_lstTrainingMode;
     engine::WeakRef<corelib::PrefabModule> m_mainbase;
     engine::WeakRef<engine::SceneObject> m_resourceCash;
+    engine::WeakRef<ResourceCash> m_resourceCashControl;
     engine::WeakRef<engine::Button> btnFight, btnSetting, btnMissionBrief, btnCollection, btnShop,
         m_btnPlayerInfo;
     engine::WeakRef<corelib::VisualState> vsMissionBrief;
@@ -114,6 +117,8 @@ public:
     std::vector<std::string> modeCollection{"run", "shoot"};
     corelib::StringCollector* upgradeSound = nullptr;
     std::string spriteWhite;
+    // The cash burst that flies into the counter when a reward is paid.
+    engine::WeakRef<EffectCash> effectMoney;
     // The bonus bag that flies over the main base from time to time.
     engine::WeakRef<MoneyRewardGame> rewardGame;
 
@@ -183,6 +188,7 @@ public:
 
 private:
     void AddTrainingGUI();
+    void SetMoneyDirty();
     void ShowUpgradeMaxEffect();
     void UpdateBar(engine::Image* fill, engine::Text* text, std::string_view trainingId, float dt);
 

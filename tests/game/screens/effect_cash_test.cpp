@@ -242,15 +242,19 @@ TEST_F(CashInTheGameSceneTest, ATrainingTapThrowsCashOnceACounterIsPublished) {
     EXPECT_TRUE(cashRef.As<game::EffectCashTouch>());
     EXPECT_TRUE(vfxRef.As<game::VFXTouchControl>());
 
+    // The main base publishes its counter's ring when it starts; without
+    // one, a tap throws nothing and says nothing.
+    auto& landing = Asset<varasset::VRef_RectTransform>("Game.RefTransMoney");
+    EXPECT_TRUE(landing.get()) << "the main base's counter";
+    landing.SetObject(nullptr);
     log_.Clear();
     Click({270, 480});
-    EXPECT_EQ(Thrown(), 0u) << "no counter yet";
+    EXPECT_EQ(Thrown(), 0u) << "no counter";
     EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
 
     auto& canvas = MakeCanvas("CounterCanvas", 20, false);
     auto& counter = world().CreateObject("Counter", &canvas);
-    Asset<varasset::VRef_RectTransform>("Game.RefTransMoney")
-        .Value(&counter.AddComponent<engine::RectTransform>().Place({0.5f, 1}, {0, -60}, {300, 72}));
+    landing.Value(&counter.AddComponent<engine::RectTransform>().Place({0.5f, 1}, {0, -60}, {300, 72}));
     Click({270, 480});
     EXPECT_EQ(Thrown(), 1u);
     Click({100, 300});

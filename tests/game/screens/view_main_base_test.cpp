@@ -11,6 +11,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "game/screens/main_base_fixture.h"
+#include "game/screens/resource_cash.h"
+#include "varasset/vref_kinds.h"
 
 namespace {
 
@@ -258,8 +260,9 @@ TEST_F(MainBaseScreenTest, TapsAwayFromItsButtonsReachTheTrainingUnderIt) {
             if (o == canvas) return true;
         return false;
     };
-    // The middle of the screen, between the top buttons and the panel.
-    for (glm::vec2 p : {glm::vec2{270, 480}, glm::vec2{60, 400}, glm::vec2{480, 700}, glm::vec2{270, 900}}) {
+    // The middle of the screen, between the top buttons and the panel, and
+    // below the money counter between the corner buttons.
+    for (glm::vec2 p : {glm::vec2{270, 480}, glm::vec2{60, 400}, glm::vec2{480, 700}, glm::vec2{270, 820}}) {
         engine::Graphic* hit = engine::UiSystem::Current().Raycast(p);
         ASSERT_NE(hit, nullptr) << p.x << "," << p.y << ": the training's tap area";
         EXPECT_FALSE(under(hit)) << p.x << "," << p.y << " hits " << hit->gameObject().name();
@@ -267,6 +270,31 @@ TEST_F(MainBaseScreenTest, TapsAwayFromItsButtonsReachTheTrainingUnderIt) {
     // Its buttons take theirs.
     EXPECT_TRUE(under(engine::UiSystem::Current().Raycast(Centre(*mainBase->btnSetting.get()))));
     EXPECT_TRUE(under(engine::UiSystem::Current().Raycast(Centre(upgrade(0, 1)))));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainBaseScreenTest, ItsCounterShowsTheMoneyAndARewardsCashFliesIntoIt) {
+    Start(Record{});
+    auto* cash = mainBase->m_resourceCashControl.get();
+    ASSERT_NE(cash, nullptr) << "the counter is built in the main base's holder";
+    EXPECT_EQ(Asset<varasset::VRef_RectTransform>("Game.RefTransMoney").get(), mainBase->m_transMoney.get());
+    EXPECT_EQ(mainBase->m_transMoney.get(), cash->landingPoint()) << "cash lands on the counter's ring";
+
+    engine::SceneObject* burst = world().Find("MainbaseCanvas")->FindChild("Mainbase/EffectMoney");
+    ASSERT_NE(burst, nullptr);
+    auto flying = [burst] {
+        return std::count_if(burst->children().begin(), burst->children().end(),
+                             [](const auto& c) { return c->activeSelf(); });
+    };
+    EXPECT_EQ(flying(), 0);
+    varasset::VUtils::SafeTrigger(&Asset<varasset::VEvent>("Game.ActionExplodeMoney"));
+    frame();
+    EXPECT_GT(flying(), 0);
+    tick(3);
+    EXPECT_EQ(flying(), 0) << "every piece has landed";
 }
 
 }  // namespace
