@@ -298,3 +298,25 @@ TEST_F(MainBaseScreenTest, ItsCounterShowsTheMoneyAndARewardsCashFliesIntoIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainBaseScreenTest, TheTutorialHearsTheEndOfEachShowUntilItIsDone) {
+    Start(Record{});
+    int heard = 0;
+    mainBase->AddCallbackShowTutorialUpgrade([&heard] { ++heard; });
+    mainBase->AddCallbackShowTutorialUpgrade([&heard] { heard += 100; });  // replaces the first
+    auto show = [this] {
+        varasset::VUtils::SafeTrigger(&Asset<varasset::VEvent>("Game.ShowViewMain"));
+        tick(0.4);
+    };
+    player().statusTutorial = 0;
+    show();
+    EXPECT_EQ(heard, 100);
+    player().statusTutorial = 1;
+    show();
+    EXPECT_EQ(heard, 100) << "a finished tutorial hears nothing";
+    EXPECT_TRUE(Asset<varasset::BoolAsset>("Game.ViewMainBaseShowDone").Value());
+}
+
+}  // namespace
