@@ -360,7 +360,7 @@ void ViewMainBase::AnimTriggerShowMainDone() {
         for (auto& f : callbacks) f();
     }
     if (!user->isShowedRatting && varasset::ValueOf(isShowRatting)) {
-        engine::GameEvents::Current().Send(GE::Ratting);
+        engine::GameEvents::Current().Send(ViewMainbaseEvent::GERatting);
         varasset::VUtils::SafeTrigger(showViewRatting);
         isShowRatting->Value(false);
     }
@@ -418,27 +418,27 @@ void ViewMainBase::HandleFightAfterHide() {
     if (!user || !HasMissionConfig(*user)) return;
     services::AnalyticSystem::LogEvent("fight_click", "stage_id", user->missionInfo.stage, "mission_id",
                                        user->missionInfo.mission);
-    engine::GameEvents::Current().Send(GE::Search);
+    engine::GameEvents::Current().Send(ViewMainbaseEvent::GESearch);
     varasset::VUtils::SafeTrigger(actionUserFightBattle);
 }
 
 void ViewMainBase::HandleClickSetting() {
-    engine::GameEvents::Current().Send(GE::Setting);
+    engine::GameEvents::Current().Send(ViewMainbaseEvent::GESetting);
     varasset::VUtils::SafeTrigger(showViewSetting);
 }
 
 void ViewMainBase::HandleClickMissionBrief() {
     services::AnalyticSystem::LogEvent("mission_list_click");
-    engine::GameEvents::Current().Send(GE::MissionBrief);
+    engine::GameEvents::Current().Send(ViewMainbaseEvent::GEMissionbrief);
     varasset::VUtils::SafeTrigger(showViewMission);
 }
 
 void ViewMainBase::HandleClickCollection() {
-    engine::GameEvents::Current().Send(GE::Collection);
+    engine::GameEvents::Current().Send(ViewMainbaseEvent::GECollection);
 }
 
 void ViewMainBase::HandleClickPlayerInfo() {
-    engine::GameEvents::Current().Send(GE::PlayerInfo);
+    engine::GameEvents::Current().Send(ViewMainbaseEvent::GEPlayerInfo);
     varasset::VUtils::SafeTrigger(showViewPlayerInfo);
     SetVs(m_vsNotiPlayerInfo.get(), 0);
 }
