@@ -327,7 +327,7 @@ def screen():
 
 def item_add(template_id, root, colour, glyph):
     return {"id": template_id, "root": o(root, [
-        rect((0.5, 0.5), (0, 0), (128, 56)),
+        rect((0.5, 0.5), (0, 0), (104, 48)),
         {"type": "Canvas", "fields": {"sortingOrder": 0}},
         {"type": "Animator", "fields": {"controller": "item_add"}},
         {"type": "AnimEvents"},
@@ -335,9 +335,9 @@ def item_add(template_id, root, colour, glyph):
                                               "nUpgradeHP": "Game.NUpgradeHP",
                                               "nUpgradePower": "Game.NUpgradePower"}},
     ], [
-        o("Pill", [stretch(), image(colour, radius=28)]),
-        o("Glyph", [rect((0, 0.5), (28, 0), (40, 40)), text(glyph, 28, TEXT, bold=False)]),
-        o("Label", [rect((1, 0.5), (-44, 0), (80, 40)), text("+0", 24, TEXT, align="MiddleLeft")]),
+        o("Pill", [stretch(), image(colour, radius=24)]),
+        o("Glyph", [rect((0, 0.5), (24, 0), (32, 32)), text(glyph, 24, TEXT, bold=False)]),
+        o("Label", [rect((1, 0.5), (-34, 0), (60, 40)), text("+0", 24, TEXT, align="MiddleLeft")]),
     ])}
 
 
