@@ -213,6 +213,19 @@ TEST_F(MainBaseScreenTest, FightHidesTheBaseThenAsksForTheSearchAndTheDuel) {
               (std::vector<engine::services::Params>{{{"stage_id", "2"}, {"mission_id", "1"}}}));
 }
 
+TEST_F(MainBaseScreenTest, TheWayBackFromAFightShowsTheBaseAgainBehindTheFade) {
+    Start(StageTwoDone());
+    Tap(fight());
+    tick(0.25);
+    ASSERT_TRUE(mainBase->m_ViewAnimator->IsInState("Main Hide"));
+    tick(3);  // the search stops the training and hands over to the duel
+    // The result screen's continue: the last training runs again behind the
+    // fade, whose end shows the base.
+    varasset::VUtils::SafeTrigger(&Asset<varasset::VEvent>("Game.EventShowTraining"));
+    tick(1.5);
+    EXPECT_TRUE(mainBase->m_ViewAnimator->IsInState("Main Show")) << "the base stayed hidden after the fight";
+}
+
 TEST_F(MainBaseScreenTest, TheRatingPromptComesOnceAfterTheShowAndNeverOnceRated) {
     for (bool rated : {false, true}) {
         SCOPED_TRACE(rated ? "rated" : "not rated");
