@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/context.h"
@@ -40,6 +41,7 @@ bool Summable(VSType t) {
         case VSType::Vector3:
         case VSType::Vector4:
         case VSType::Color:
+        case VSType::Quaternion:
             return true;
         default:
             return false;
@@ -123,11 +125,12 @@ VSValue VSPropertyBase::Parse(const PropertyItem& item) {
     if (isReference || a.type == VSType::Reference) return item.referenceValue;
     const std::string& text = item.jsonValue;
     bool vector = a.type == VSType::Vector2 || a.type == VSType::Vector3 || a.type == VSType::Vector4 ||
-                  a.type == VSType::Color;
+                  a.type == VSType::Color || a.type == VSType::Quaternion;
     if (isStructValue && vector) {
         auto j =
             engine::JsonNestingWithin(text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-        glm::vec4 v(0.0f, 0.0f, 0.0f, a.type == VSType::Color ? 1.0f : 0.0f);
+        bool unitW = a.type == VSType::Color || a.type == VSType::Quaternion;
+        glm::vec4 v(0.0f, 0.0f, 0.0f, unitW ? 1.0f : 0.0f);
         if (!j.is_object()) {
             engine::LogWarning("Invalid <" + a.typeName + "> value: " + text);
             return vs::FromVector(a.type, glm::vec4(0.0f));
@@ -240,7 +243,12 @@ void VSPropertyBase::SetValueAmount(const std::vector<float>& weights, int fromS
         f->set(*t, FromNumber(f->type, sum));
     } else {
         glm::vec4 sum(0.0f);
-        for (int s = 0; s < n; ++s) sum += vs::Vector(values[s]) * weight(s);
+        for (int s = 0; s < n; ++s) {
+            glm::vec4 v = vs::Vector(values[s]);
+            // q and -q are one rotation: each joins the sum on the side of what is summed so far.
+            if (f->type == VSType::Quaternion && glm::dot(sum, v) < 0) v = -v;
+            sum += v * weight(s);
+        }
         f->set(*t, vs::FromVector(f->type, sum));
     }
 }

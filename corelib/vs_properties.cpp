@@ -8,6 +8,7 @@
 #include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -41,6 +42,8 @@ const char* VSTypeName(VSType type) {
             return "Vector4";
         case VSType::Color:
             return "Color";
+        case VSType::Quaternion:
+            return "Quaternion";
         case VSType::Reference:
             return "Object";
         case VSType::Class:
@@ -147,6 +150,19 @@ VSProperties::VSProperties() {
         [](SceneObject& o, const VSValue& v) {
             o.transform().localRotation = glm::quat(glm::radians(glm::vec3(vs::Vector(v))));
         });
+    // A rotation blends as a quaternion: the weighted sum, normalised (an all-zero value is no rotation).
+    Register<SceneObject>(
+        "localRotation", VSType::Quaternion, "Quaternion",
+        [](SceneObject& o) -> VSValue {
+            const glm::quat& q = o.transform().localRotation;
+            return glm::vec4(q.x, q.y, q.z, q.w);
+        },
+        [](SceneObject& o, const VSValue& v) {
+            glm::vec4 q = vs::Vector(v);
+            float length = glm::length(q);
+            if (length > 1e-6f) q /= length;
+            o.transform().localRotation = length > 1e-6f ? glm::quat(q.w, q.x, q.y, q.z) : glm::quat(1, 0, 0, 0);
+        });
     Register<engine::Component>(
         "enabled", VSType::Bool, "bool", [](engine::Component& c) -> VSValue { return c.enabled(); },
         [](engine::Component& c, const VSValue& v) {
@@ -175,6 +191,19 @@ VSProperties::VSProperties() {
     Field("blocksRaycasts", &engine::CanvasGroup::blocksRaycasts);
     Field("interactable", &engine::Button::interactable);
     Field("sortingOrder", &engine::Canvas::sortingOrder);
+    Field("fieldOfView", &engine::Camera::fieldOfView);
+    Field("orthographicSize", &engine::Camera::orthographicSize);
+    Field("backgroundColor", &engine::Camera::backgroundColor);
+    Field("nearClipPlane", &engine::Camera::nearClip);
+    Field("farClipPlane", &engine::Camera::farClip);
+    Field("depth", &engine::Camera::depth);
+    Register<engine::Camera>(
+        "orthographic", VSType::Bool, "bool",
+        [](engine::Camera& c) -> VSValue { return c.projection == engine::Projection::Orthographic; },
+        [](engine::Camera& c, const VSValue& v) {
+            if (auto* b = std::get_if<bool>(&v))
+                c.projection = *b ? engine::Projection::Orthographic : engine::Projection::Perspective;
+        });
 
     // A nested switcher driven by its parent's states: writing it re-applies at once.
     Register<VisualState>(

@@ -10,9 +10,11 @@
 //   lower-cased ("m_IsOn" tries "isOn");
 // - what is not registered here is looked up among the animation properties
 //   (engine/anim/properties.h) under the component's type name, as numbers.
-// Built in: the transform (as "GameObject" properties), the UI graphics, rect
-// transforms, canvas groups and buttons, every component's "enabled", and
-// the visual state's own "state". One registry per engine Context.
+// Built in: the transform (as "GameObject" properties, the rotation both as
+// "localEulerAngles" and as the quaternion "localRotation"), the UI graphics,
+// rect transforms, canvas groups and buttons, the cameras' projection and
+// clear colour, every component's "enabled", and the visual state's own
+// "state". One registry per engine Context.
 #pragma once
 #include <functional>
 #include <glm/vec2.hpp>
@@ -42,13 +44,15 @@ enum class VSType {
     Vector3,
     Vector4,
     Color,
+    Quaternion,
     Reference,
     Class
 };
 
 const char* VSTypeName(VSType type);
 
-// Colours travel as glm::vec4 (r, g, b, a); enumerations as int.
+// Colours travel as glm::vec4 (r, g, b, a), rotations as glm::vec4 (x, y, z,
+// w); enumerations as int.
 using VSValue = std::variant<std::monostate, bool, int, long long, float, double, std::string, glm::vec2,
                              glm::vec3, glm::vec4, engine::WeakRef<engine::Object>>;
 

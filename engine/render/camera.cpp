@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/graphics.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 
@@ -27,8 +28,16 @@ glm::mat4 Camera::ProjectionMatrix() const {
     return glm::perspective(glm::radians(fieldOfView), aspect(), nearClip, farClip);
 }
 
+glm::vec2 Camera::TargetSize() const {
+    return targetTexture ? glm::vec2(targetTexture->size()) : Graphics::ScreenSize();
+}
+
+bool Camera::Render() {
+    return Graphics::Current().RenderCamera(*this);
+}
+
 RectF Camera::PixelViewport() const {
-    glm::vec2 screen = Graphics::ScreenSize();
+    glm::vec2 screen = TargetSize();
     return {viewport.x * screen.x, (1.0f - viewport.y - viewport.h) * screen.y, viewport.w * screen.x,
             viewport.h * screen.y};
 }
@@ -38,7 +47,7 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     glm::vec4 clip = ProjectionMatrix() * view;
     glm::vec3 ndc = clip.w != 0 ? glm::vec3(clip) / clip.w : glm::vec3(clip);
     RectF px = PixelViewport();
-    glm::vec2 screen = Graphics::ScreenSize();
+    glm::vec2 screen = TargetSize();
     float x = px.x + (ndc.x * 0.5f + 0.5f) * px.w;
     float yDown = px.y + (1.0f - (ndc.y * 0.5f + 0.5f)) * px.h;
     return {x, screen.y - yDown, -view.z};
@@ -56,7 +65,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
 
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
     RectF px = PixelViewport();
-    glm::vec2 size = Graphics::ScreenSize();
+    glm::vec2 size = TargetSize();
     float yDown = size.y - screen.y;
     glm::vec2 ndc{(screen.x - px.x) / px.w * 2 - 1, 1 - (yDown - px.y) / px.h * 2};
     glm::mat4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());

@@ -1,17 +1,22 @@
 // Cameras over the 3D world. The world is left-handed as the game's scenes
 // are authored: x right, y up, z forward; a camera looks along its
 // transform's forward. Screen points are in the 540x960 screen space (origin
-// bottom-left, y up), z being the distance in front of the camera.
+// bottom-left, y up), z being the distance in front of the camera; a camera
+// with a target texture draws into it instead, and its screen space is the
+// texture's pixels.
 #pragma once
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <optional>
 
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
+
+class RenderTexture;
 
 enum class Projection { Perspective, Orthographic };
 enum class CameraClear { SolidColor, Nothing };
@@ -33,7 +38,14 @@ public:
     Color backgroundColor = Color::Hex(0x2b3145);
     RectF viewport{0, 0, 1, 1};  // normalized, origin bottom-left
     uint32_t cullingMask = ~0u;  // bit n draws objects of layer n
+    // Draw into this picture instead of the screen (see render_texture.h).
+    std::shared_ptr<RenderTexture> targetTexture;
 
+    // Draws the camera's view now (into its target texture, or the screen);
+    // false when nothing could be drawn (no renderer, no target).
+    bool Render();
+    // The size of what the camera draws into: its target texture, or the screen.
+    glm::vec2 TargetSize() const;
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;
     // The viewport in screen pixels (origin top-left, y down), as the renderer draws.

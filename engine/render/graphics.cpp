@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/input.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sdl_renderer.h"
 
 namespace engine {
@@ -104,32 +105,47 @@ void Graphics::DrawWorld(Renderer& r) {
         for (auto* c : o.GetComponents<Camera>())
             if (c->enabled()) cameras.push_back(c);
     });
-    if (cameras.empty()) return;
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Pictures first, so what shows them this frame shows this frame's view.
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
+        bool pa = a->targetTexture != nullptr, pb = b->targetTexture != nullptr;
+        return pa != pb ? pa : a->depth < b->depth;
+    });
+    for (Camera* cam : cameras) DrawCamera(r, *cam);
+}
 
-    std::vector<DrawItem> items;
-    Mesh2D batch;
-    for (Camera* cam : cameras) {
-        if (cam->clear == CameraClear::SolidColor) r.ClearRect(cam->PixelViewport(), cam->backgroundColor);
-        CameraView view(*cam);
-        items.clear();
-        ForEachActive(world, [&](SceneObject& o) {
-            if (o.layer < 0 || o.layer > 31 || !(cam->cullingMask & (1u << o.layer))) return;
-            for (auto& c : o.components())
-                if (auto* d = dynamic_cast<Drawable3D*>(c.get()); d && c->enabled()) d->Collect(view, items);
-        });
-        std::stable_sort(items.begin(), items.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-        // One batch keeps the painter's order: triangles are drawn as listed.
-        batch.Clear();
-        for (auto& item : items) {
-            int base = static_cast<int>(batch.vertices.size());
-            batch.vertices.insert(batch.vertices.end(), item.mesh.vertices.begin(), item.mesh.vertices.end());
-            for (int i : item.mesh.indices) batch.indices.push_back(base + i);
-        }
-        r.Draw(batch);
+bool Graphics::RenderCamera(Camera& camera) {
+    return renderer_ && DrawCamera(*renderer_, camera);
+}
+
+bool Graphics::DrawCamera(Renderer& r, Camera& cam) {
+    const Texture* target = nullptr;
+    if (cam.targetTexture) {
+        target = cam.targetTexture->Target(r);
+        if (!target) return false;
+        r.SetTarget(target);
     }
+    if (cam.clear == CameraClear::SolidColor) r.ClearRect(cam.PixelViewport(), cam.backgroundColor);
+    World& world = Context::Current().world();
+    CameraView view(cam);
+    std::vector<DrawItem> items;
+    ForEachActive(world, [&](SceneObject& o) {
+        if (o.layer < 0 || o.layer > 31 || !(cam.cullingMask & (1u << o.layer))) return;
+        for (auto& c : o.components())
+            if (auto* d = dynamic_cast<Drawable3D*>(c.get()); d && c->enabled()) d->Collect(view, items);
+    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    // One batch keeps the painter's order: triangles are drawn as listed.
+    Mesh2D& batch = batch_;
+    batch.Clear();
+    for (auto& item : items) {
+        int base = static_cast<int>(batch.vertices.size());
+        batch.vertices.insert(batch.vertices.end(), item.mesh.vertices.begin(), item.mesh.vertices.end());
+        for (int i : item.mesh.indices) batch.indices.push_back(base + i);
+    }
+    r.Draw(batch);
+    if (target) r.SetTarget(nullptr);
+    return true;
 }
 
 std::shared_ptr<Texture> Graphics::LoadTexture(const std::filesystem::path& file) {

@@ -1,8 +1,9 @@
 // The presentation service of a run (one per Context: Graphics::Current()). Open
 // picks the backend (a window, or offscreen for headless runs and tests) and
 // hooks the render step into the frame loop's render phase: clear, every
-// enabled camera in rising depth drawing the 3D world painter-style
-// (farthest first), then the overlay layers (the UI canvases) in rising
+// enabled camera with a target texture drawing into it, then every other
+// enabled camera, each group in rising depth drawing the 3D world
+// painter-style (farthest first), then the overlay layers (the UI canvases) in rising
 // order, then any screenshot asked for, then present.
 #pragma once
 #include <filesystem>
@@ -21,6 +22,8 @@ struct GraphicsOptions {
     std::string title = "stickduel";
     glm::ivec2 windowSize{0, 0};  // 0: fit the display
 };
+
+class Camera;
 
 class Graphics {
 public:
@@ -54,6 +57,9 @@ public:
     // Renders one frame now (the render phase calls this every frame).
     void Render();
     int framesRendered() const { return frames_; }
+    // Draws one camera's view now, outside the frame's render (a portrait
+    // taken at the end of a frame); false with no renderer or no target.
+    bool RenderCamera(Camera& camera);
 
     // Pictures by file, loaded once per run; none while closed or unreadable.
     std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file);
@@ -61,6 +67,7 @@ public:
 private:
     void Install();
     void DrawWorld(Renderer& r);
+    bool DrawCamera(Renderer& r, Camera& camera);
 
     struct LayerEntry {
         int id;
@@ -71,6 +78,7 @@ private:
     std::vector<LayerEntry> layers_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     std::filesystem::path screenshot_;
+    Mesh2D batch_;  // kept between cameras and frames: no allocation per frame
     int nextLayer_ = 1;
     int system_ = 0;
     int frames_ = 0;

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,8 @@ class Texture {
 public:
     virtual ~Texture() = default;
     virtual glm::ivec2 size() const = 0;
+    // False once the renderer that made it has closed.
+    virtual bool alive() const { return true; }
 };
 
 enum class TextAlignH { Left, Center, Right };
@@ -61,6 +64,9 @@ struct Pixels {
     std::vector<uint8_t> rgba;
     Color At(int x, int y) const;
 };
+
+// The pixels as PNG file bytes; empty (and `error` says why) when they cannot be encoded.
+std::string EncodePng(const Pixels& pixels, std::string* error = nullptr);
 
 class Renderer {
 public:
@@ -87,6 +93,15 @@ public:
     // The frame drawn so far, in logical pixels (the window's letterbox removed).
     virtual Pixels Capture() = 0;
     bool SavePng(const std::filesystem::path& file);
+
+    // Render targets (see render_texture.h). A backend without them makes
+    // none, and cameras meant to draw into one draw nothing.
+    virtual std::shared_ptr<Texture> CreateTarget(glm::ivec2 /*size*/) { return nullptr; }
+    // Where the next draws go: a texture made by CreateTarget, or none for the frame.
+    virtual void SetTarget(const Texture* /*target*/) {}
+    virtual Pixels ReadTarget(const Texture& /*target*/) { return {}; }
+    // A plain texture holding a copy of the pixels; none when they are empty.
+    virtual std::shared_ptr<Texture> CreateTexture(const Pixels& /*pixels*/) { return nullptr; }
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ public:
         if (!alive_.expired()) SDL_DestroyTexture(texture_);
     }
     glm::ivec2 size() const override { return size_; }
+    bool alive() const override { return !alive_.expired(); }
     SDL_Texture* sdl() const { return texture_; }
 
 private:
@@ -235,6 +236,54 @@ Pixels SdlRenderer::Capture() {
         return {};
     }
     return img;
+}
+
+std::shared_ptr<Texture> SdlRenderer::CreateTarget(glm::ivec2 size) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+    if (!t) {
+        LogWarning(std::string("No render target of ") + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                   ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, previous);
+    return std::make_shared<SdlTexture>(t, size, alive_);
+}
+
+void SdlRenderer::SetTarget(const Texture* target) {
+    // SDL keeps the frame's logical size and scale aside while a texture is the target.
+    if (SDL_SetRenderTarget(renderer_, Native(target)) != 0)
+        LogWarning(std::string("The render target could not be set: ") + SDL_GetError());
+}
+
+Pixels SdlRenderer::ReadTarget(const Texture& target) {
+    Pixels img;
+    img.width = target.size().x;
+    img.height = target.size().y;
+    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, Native(&target));
+    int failed = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
+    SDL_SetRenderTarget(renderer_, previous);
+    if (failed != 0) {
+        LogWarning(std::string("The render target could not be read: ") + SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+std::shared_ptr<Texture> SdlRenderer::CreateTexture(const Pixels& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
+    // The surface borrows the pixels; the texture takes a copy.
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height,
+                                           32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    return TextureFrom(renderer_, s, alive_);
 }
 
 void SdlRenderer::PumpEvents(Input& input, World& world) {

@@ -49,6 +49,10 @@ public:
     std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style) override;
     glm::ivec2 MeasureText(std::string_view utf8, const TextStyle& style) override;
     Pixels Capture() override;
+    std::shared_ptr<Texture> CreateTarget(glm::ivec2 size) override;
+    void SetTarget(const Texture* target) override;
+    Pixels ReadTarget(const Texture& target) override;
+    std::shared_ptr<Texture> CreateTexture(const Pixels& pixels) override;
 
     // Window events: mouse and touch become taps, a close request asks the world to quit.
     void PumpEvents(Input& input, World& world);

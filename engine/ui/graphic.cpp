@@ -6,6 +6,7 @@
 #include "engine/core/context.h"
 #include "engine/core/math.h"
 #include "engine/render/graphics.h"
+#include "engine/render/render_texture.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -108,18 +109,19 @@ void Image::Draw(Renderer& r, const RectF& local, const shapes::Affine2& toPixel
     }
     Color c = DrawColor(alpha);
     if (c.a <= 0) return;
+    const Texture* texture = renderTexture ? renderTexture->Target(r) : texture_.get();
     bool whole = fillMethod == FillMethod::None || fillAmount >= 1;
     RectF px;
     if (shape == ImageShape::Rectangle && whole && AxisAligned(toPixels, local, px)) {
-        if (texture_)
-            r.DrawTexture(*texture_, px, c);
+        if (texture)
+            r.DrawTexture(*texture, px, c);
         else
             r.FillRect(px, c);
         return;
     }
     Mesh2D mesh = BuildMesh(local, c);
     MapToPixels(mesh, toPixels);
-    r.Draw(mesh, texture_.get());
+    r.Draw(mesh, texture);
 }
 
 glm::ivec2 Text::renderedSize() const {

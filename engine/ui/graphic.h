@@ -2,7 +2,8 @@
 // canvas, each filling its rect transform's rectangle (or its parent's, when
 // the object has none).
 // - Image: a flat colour in a shape (rectangle, rounded rectangle, circle or
-//   ellipse filling the rectangle), optionally textured by a sprite; with a
+//   ellipse filling the rectangle), optionally textured by a sprite or by a
+//   camera's render texture (engine/render/render_texture.h); with a
 //   fill method it shows only `fillAmount` (0..1) of itself, cut
 //   horizontally, vertically or as a pie, from the fill origin.
 // - Text: one string drawn with the DejaVu fonts at a pixel size, colour and
@@ -22,6 +23,8 @@
 #include "engine/render/shapes.h"
 
 namespace engine {
+
+class RenderTexture;
 
 class Graphic : public Component {
 public:
@@ -61,6 +64,9 @@ public:
     float fillAmount = 1.0f;
     // A picture file (relative paths from the content folder), loaded on first draw.
     std::filesystem::path sprite;
+
+    // What a camera draws into; shown instead of the sprite while set.
+    std::shared_ptr<RenderTexture> renderTexture;
 
     void SetSprite(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
     const std::shared_ptr<Texture>& spriteTexture() const { return texture_; }

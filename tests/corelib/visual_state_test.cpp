@@ -1,10 +1,12 @@
 #include "corelib/visual_state.h"
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 #include "corelib/prefab_module.h"
 #include "engine/core/files.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "presentation_fixture.h"
@@ -558,6 +560,87 @@ TEST_F(VisualStateTest, RecordedPropertiesAreCheckedWhenTemplatesLoad) {
         EXPECT_EQ(std::string(errors[0].what()), file.string() + ": " + c.pointerAndReason);
         fresh.world().Clear();
     }
+}
+
+// A portrait set-up: the camera's projection, size, clear colour and place,
+// and a rotation, all taken from the state.
+TEST_F(VisualStateTest, CameraSettingsAndRotationsAreRecorded) {
+    VisualState& vs = Make(2);
+    auto& camObject = world().CreateObject("Cam", &vs.gameObject());
+    auto& cam = camObject.AddComponent<engine::Camera>();
+    Record(vs, &cam, "m_FieldOfView", {"60", "30"});
+    Record(vs, &cam, "orthographicSize", {"5", "1.25"});
+    Record(vs, &cam, "orthographic", {"0", "1"});
+    Record(vs, &cam, "m_BackgroundColor", {R"({"r":0,"g":0,"b":0,"a":1})", R"({"r":1,"g":0.5,"b":0,"a":0})"},
+           true);
+    Record(vs, &cam, "depth", {"0", "-3"});
+    Record(vs, &camObject, "m_LocalPosition", {R"({"x":0,"y":0,"z":-10})", R"({"x":1,"y":2,"z":-4})"}, true);
+    Record(vs, &camObject, "m_LocalRotation",
+           {R"({"x":0,"y":0,"z":0,"w":1})", R"({"x":0,"y":0.70710678,"z":0,"w":0.70710678})"}, true);
+    vs.SetState(1);
+    EXPECT_EQ(cam.fieldOfView, 30);
+    EXPECT_EQ(cam.orthographicSize, 1.25f);
+    EXPECT_EQ(cam.projection, engine::Projection::Orthographic);
+    EXPECT_EQ(cam.backgroundColor, (engine::Color{1, 0.5f, 0, 0}));
+    EXPECT_EQ(cam.depth, -3);
+    EXPECT_EQ(camObject.transform().localPosition, glm::vec3(1, 2, -4));
+    glm::vec3 forward = camObject.transform().forward();
+    EXPECT_NEAR(forward.x, 1, 1e-5) << "turned a quarter about y";
+    EXPECT_NEAR(forward.z, 0, 1e-5);
+    vs.SetState(0);
+    EXPECT_EQ(cam.projection, engine::Projection::Perspective);
+    EXPECT_EQ(cam.fieldOfView, 60);
+    EXPECT_NEAR(camObject.transform().forward().z, 1, 1e-5);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(VisualStateTest, ARotationBlendsTheShortWayWhicheverSignItWasRecordedWith) {
+    struct Case {
+        const char* turned;
+        const char* name;
+    };
+    // A quarter turn about y, and the same turn with every component negated.
+    const Case cases[] = {{R"({"x":0,"y":0.70710678,"z":0,"w":0.70710678})", "as recorded"},
+                          {R"({"x":0,"y":-0.70710678,"z":0,"w":-0.70710678})", "negated"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world().Clear();
+        VisualState& vs = Animated(1);
+        auto& turner = world().CreateObject("Turner", &vs.gameObject());
+        Record(vs, &turner, "localRotation", {R"({"x":0,"y":0,"z":0,"w":1})", c.turned}, true);
+        vs.SetState(1);
+        Eighths(4);
+        glm::vec3 forward = turner.transform().forward();
+        EXPECT_NEAR(forward.x, std::sqrt(0.5f), 1e-4) << "an eighth of a turn half way";
+        EXPECT_NEAR(forward.z, std::sqrt(0.5f), 1e-4);
+        Eighths(4);
+        EXPECT_NEAR(turner.transform().forward().x, 1, 1e-5);
+    }
+}
+
+TEST_F(VisualStateTest, AnAuthoredCameraSetUpLoadsAndSwitches) {
+    auto file = TempFolder() / "Studio.json";
+    ASSERT_TRUE(engine::WriteFileAtomic(file, R"({"id": "Studio", "root": {"name": "Studio", "components": [
+        {"type": "VisualState", "fields": {"stateNames": ["face", "full"], "listValue": [
+            {"target": "Studio/Cam:Camera", "property": "orthographicSize", "stateValues": ["0.6", "1.4"]},
+            {"target": "Studio/Cam", "property": "localPosition", "isStructValue": true,
+             "stateValues": ["{\"x\":0,\"y\":1.6,\"z\":-5}", "{\"x\":0,\"y\":1,\"z\":-5}"]},
+            {"target": "Studio/Cam", "property": "localEulerAngles", "isStructValue": true,
+             "stateValues": ["{\"x\":0,\"y\":0,\"z\":0}", "{\"x\":10,\"y\":0,\"z\":0}"]}]}}],
+        "children": [{"name": "Cam", "components": [{"type": "Camera", "fields": {"projection": "Orthographic"}}]}]}})"));
+    auto errors = engine::Templates::Current().LoadFolder(TempFolder());
+    ASSERT_TRUE(errors.empty()) << errors[0].what();
+    auto* studio = engine::Templates::Current().Instantiate("Studio", nullptr);
+    ASSERT_NE(studio, nullptr);
+    auto* vs = studio->GetComponent<VisualState>();
+    auto* cam = studio->FindChild("Cam")->GetComponent<engine::Camera>();
+    vs->SetState("full");
+    EXPECT_EQ(cam->orthographicSize, 1.4f);
+    EXPECT_EQ(cam->transform().localPosition, glm::vec3(0, 1, -5));
+    EXPECT_NEAR(glm::degrees(glm::eulerAngles(cam->transform().localRotation)).x, 10, 1e-3);
+    vs->SetState("face");
+    EXPECT_EQ(cam->orthographicSize, 0.6f);
+    EXPECT_TRUE(log_.Lines().empty());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/properties.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/world_shape.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
@@ -311,6 +314,47 @@ TEST_F(LayoutRender, ASpriteIsDrawnUprightAndShapedByTheImage) {
     image->color = kGray;  // the colour tints the picture
     img = Shot();
     EXPECT_LT(At(img, 270, 560).r, 0.4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayoutRender, AnImageShowsWhatACameraDrawsIntoItsPictureInTheSameFrame) {
+    // A camera off to the side of the world sees red on its left, blue on its right.
+    auto& camObject = world().CreateObject("portrait camera");
+    camObject.transform().localPosition = {100, 0, -10};
+    auto& cam = camObject.AddComponent<Camera>();
+    cam.projection = Projection::Orthographic;
+    cam.orthographicSize = 1;
+    cam.backgroundColor = kGray;
+    cam.targetTexture = std::make_shared<RenderTexture>(64, 64);
+    auto quad = [&](float x, Color c) -> WorldShape& {
+        auto& o = world().CreateObject("quad");
+        o.transform().localPosition = {100 + x, 0, 0};
+        auto& s = o.AddComponent<WorldShape>();
+        s.SetQuad({1, 1}, c);
+        return s;
+    };
+    auto& left = quad(-0.5f, kRed);
+    quad(0.5f, kBlue);
+
+    graphics().background = Color::Black();
+    auto& canvas = MakeCanvas("canvas");
+    auto* image = MakeImage(canvas, "portrait", {100, 100}, {128, 128}, Color::White()).GetComponent<Image>();
+    image->renderTexture = cam.targetTexture;
+    auto img = Shot();
+    // Each world unit is 32 texture pixels, 64 screen pixels: the quads fill the middle half in height.
+    EXPECT_PRED2(Near, At(img, 140, 164), kRed);
+    EXPECT_PRED2(Near, At(img, 200, 164), kBlue);
+    EXPECT_PRED2(Near, At(img, 164, 110), kGray);  // the camera's clear colour, below the quads
+    EXPECT_PRED2(Near, At(img, 164, 220), kGray);
+    EXPECT_PRED2(Near, At(img, 90, 164), Color::Black());  // outside the image
+    EXPECT_PRED2(Near, At(img, 240, 164), Color::Black());
+    // The picture is drawn before the screen that shows it.
+    left.color = kGreen;
+    img = Shot();
+    EXPECT_PRED2(Near, At(img, 140, 164), kGreen);
 }
 
 }  // namespace
