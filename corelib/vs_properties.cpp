@@ -111,7 +111,6 @@ int MemberIndex(const std::string& member, VSType type) {
     return -1;
 }
 
-
 VSAccessor IsActiveAccessor() {
     VSAccessor a;
     a.type = VSType::Bool;
@@ -161,7 +160,8 @@ VSProperties::VSProperties() {
             glm::vec4 q = vs::Vector(v);
             float length = glm::length(q);
             if (length > 1e-6f) q /= length;
-            o.transform().localRotation = length > 1e-6f ? glm::quat(q.w, q.x, q.y, q.z) : glm::quat(1, 0, 0, 0);
+            o.transform().localRotation =
+                length > 1e-6f ? glm::quat(q.w, q.x, q.y, q.z) : glm::quat(1, 0, 0, 0);
         });
     Register<engine::Component>(
         "enabled", VSType::Bool, "bool", [](engine::Component& c) -> VSValue { return c.enabled(); },

@@ -63,8 +63,9 @@ std::string EncodePng(const Pixels& img, std::string* error) {
         img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4)
         return fail("no pixels");
     // SDL only reads the pixels; the surface merely borrows them.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
-                                                        img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width, img.height, 32,
+                                           img.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return fail(SDL_GetError());
     std::string png;
     StringStream stream{&png};

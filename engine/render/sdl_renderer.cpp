@@ -239,10 +239,11 @@ Pixels SdlRenderer::Capture() {
 }
 
 std::shared_ptr<Texture> SdlRenderer::CreateTarget(glm::ivec2 size) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
     if (!t) {
-        LogWarning(std::string("No render target of ") + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                   ": " + SDL_GetError());
+        LogWarning(std::string("No render target of ") + std::to_string(size.x) + "x" +
+                   std::to_string(size.y) + ": " + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -267,7 +268,8 @@ Pixels SdlRenderer::ReadTarget(const Texture& target) {
     img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, Native(&target));
-    int failed = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
+    int failed =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
     SDL_SetRenderTarget(renderer_, previous);
     if (failed != 0) {
         LogWarning(std::string("The render target could not be read: ") + SDL_GetError());
@@ -280,8 +282,8 @@ std::shared_ptr<Texture> SdlRenderer::CreateTexture(const Pixels& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
     // The surface borrows the pixels; the texture takes a copy.
     SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width, pixels.height,
-                                           32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width,
+                                           pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     return TextureFrom(renderer_, s, alive_);
 }

@@ -8,6 +8,7 @@
 #include "engine/render/graphics.h"
 #include "game/data/campaign.h"
 #include "game/data/global_va.h"
+#include "game/training/photo_avatar.h"
 
 namespace game {
 
@@ -38,10 +39,11 @@ void DuelPlayerAsset::ResetInfo() {
 
 std::shared_ptr<engine::Texture> DuelPlayerAsset::GetSprite() const {
     if (!_value || _value->resourceId.empty()) return nullptr;
-    // Fighters without a picture of their own keep the panel's drawn figure.
+    // A drawn picture first, else the fighter's portrait; without either the
+    // panel keeps its drawn figure.
     auto path = engine::Context::Current().paths().content / "sprites" / (_value->resourceId + ".png");
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return nullptr;
+    if (!std::filesystem::exists(path, error)) return Portraits::Current().Get(_value->resourceId);
     return engine::Graphics::Current().LoadTexture(path);
 }
 

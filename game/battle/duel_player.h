@@ -41,7 +41,8 @@ public:
     // Refills the record for the current mission and stage and announces it;
     // no registry yet, no fight entry (or no row for the level) leaves it as it was.
     void ResetInfo();
-    // The avatar picture named resourceId (content/sprites/<id>.png), or none.
+    // The avatar picture named resourceId (content/sprites/<id>.png), else
+    // the fighter's portrait (game/training/photo_avatar.h), or none.
     std::shared_ptr<engine::Texture> GetSprite() const;
 };
 

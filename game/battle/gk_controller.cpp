@@ -16,6 +16,7 @@
 #include "game/screens/view_main_base.h"
 #include "game/screens/view_mission_brief.h"
 #include "game/screens/view_search.h"
+#include "game/training/photo_avatar.h"
 #include "game/training/training_manager.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
@@ -23,6 +24,8 @@
 namespace game {
 
 void GK_Controller::Start() {
+    // The fighters' portraits are made (or read back) first, for the panels that show them.
+    if (PhotoAvatar* portraits = photoAvatar.get()) portraits->Photo();
     m_battleController = nullptr;
     if (GD_Controller* duel = gdController.get())
         for (auto& c : duel->gameObject().components())
@@ -153,6 +156,7 @@ void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
         .Field("eventBattleStop", &GK_Controller::eventBattleStop)
         .Field("eventShowTraining", &GK_Controller::eventShowTraining)
         .Field("eventViewSearchClose", &GK_Controller::eventViewSearchClose)
+        .Field("photoAvatar", &GK_Controller::photoAvatar)
         .Field("farmMoney", &GK_Controller::farmMoney)
         .Field("tutorialPhase", &GK_Controller::tutorialPhase);
 }

@@ -28,6 +28,7 @@ class FarmMoney;
 class GD_Controller;
 class IBattleController;
 class MiniTrainingManager;
+class PhotoAvatar;
 class TutorialControl;
 class UpgradeController;
 class ViewCollection;
@@ -57,6 +58,7 @@ public:
     engine::WeakRef<ViewIdleReward> viewIdleReward;
     engine::WeakRef<ViewFade> viewFade;
     engine::WeakRef<GD_Controller> gdController;
+    engine::WeakRef<PhotoAvatar> photoAvatar;
     // The battle mode on the duel's object, found on the first frame.
     IBattleController* m_battleController = nullptr;
     varasset::VEvent* actionUserFightBattle = nullptr;

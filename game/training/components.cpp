@@ -7,6 +7,7 @@
 #include "game/training/character_state_anim_controller.h"
 #include "game/training/effects.h"
 #include "game/training/look_at.h"
+#include "game/training/photo_avatar.h"
 #include "game/training/rig_import.h"
 #include "game/training/state_machine.h"
 #include "game/training/tap_control.h"
@@ -21,6 +22,7 @@ void RegisterTrainingComponents(engine::ComponentRegistry& registry) {
     registry.Add<CharacterJumpOffset>("CharacterJumpOffset");
     registry.Add<CharacterStateAnimController>("CharacterStateAnimController");
     registry.Add<LookAt>("LookAt");
+    registry.Add<PhotoAvatar>("PhotoAvatar");
     registry.Add<MultiAimConstraintImport>("MultiAimConstraintImport");
     registry.Add<TwoBoneIKConstraintImport>("TwoBoneIKConstraintImport");
     registry.Add<StateMachineBase>("StateMachineBase");

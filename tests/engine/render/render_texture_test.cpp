@@ -2,12 +2,13 @@
 // in the texture's own pixels and the screen does not, the pixels read back
 // as drawn, a texture outlives a closed renderer by being made again, and
 // the PNG encoder gives a file that decodes to the same pixels.
+#include "engine/render/render_texture.h"
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
-#include "engine/render/render_texture.h"
 #include "engine/render/world_shape.h"
 #include "support/game_test.h"
 
