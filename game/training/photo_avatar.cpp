@@ -117,7 +117,9 @@ engine::Routine PhotoAvatar::RenderAvatar() {
         if (!animator) continue;  // nothing to pose: no portrait
         animator->Play(lstType[_currentInfo].animId);
         co_await engine::EndOfFrame();
-        if (auto* cam = cameraRA.get()) cam->Render();
+        // Without a renderer (a scene checked without graphics) there is no picture to keep.
+        engine::Camera* cam = cameraRA.get();
+        if (!cam || !cam->Render()) continue;
         co_await engine::EndOfFrame();
         SaveTexture(heroId);
     }
