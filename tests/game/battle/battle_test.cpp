@@ -17,6 +17,7 @@
 #include "game/battle/weapon_controller.h"
 #include "game/training/character_state_anim_controller.h"
 #include "game/training/effects.h"
+#include "game/training/photo_avatar.h"
 #include "services/sound/easy_sound.h"
 
 namespace {
@@ -102,6 +103,19 @@ TEST_F(BattleTest, DuelRecordsComeFromTheRowsOfTheFightsLevel) {
     player.ResetInfo();
     EXPECT_EQ(player.Value()->hp, 50);
     EXPECT_EQ(changes, 1);
+}
+
+// A fighter without a drawn picture shows his portrait once the studio has made it.
+TEST_F(BattleTest, AFightersAvatarIsHisPortrait) {
+    struct Picture : engine::Texture {
+        glm::ivec2 size() const override { return {128, 128}; }
+    };
+    DuelPlayerAsset enemy("Duel.Enemy");
+    enemy.Value(std::make_shared<game::DuelPlayer>(game::DuelPlayer{"enemy_boss_01", 10, 1, 1, 10}));
+    EXPECT_EQ(enemy.GetSprite(), nullptr);
+    auto portrait = std::make_shared<Picture>();
+    game::Portraits::Current().Put("enemy_boss_01", portrait);
+    EXPECT_EQ(enemy.GetSprite(), portrait);
 }
 
 // The shipped tables hold a row for every enemy level the fights use, and
