@@ -99,7 +99,8 @@ bool EnsureFolder(const fs::path& folder, std::string* error) {
     return false;
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error) {
+bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error, Durability durability) {
+    const bool durable = durability == Durability::Durable;
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     // mkostemp makes a new file under a name of its own (O_CREAT | O_EXCL):
     // whatever already lies beside the target, a symlink above all, is never
@@ -124,13 +125,13 @@ bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* e
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) return abandon("cannot flush " + temp);
+    if (durable && ::fsync(fd) != 0) return abandon("cannot flush " + temp);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return abandon("cannot close " + temp);
     // rename replaces a symlink at the target rather than writing through it.
     if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + temp);
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = durable ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

@@ -28,7 +28,14 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size
 // unique name and never through a link, so a file or symlink planted beside
 // the target is not written through; a symlink at the target itself is
 // replaced, not followed.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+//
+// Durable (the saved game, settings) waits until the data is on the disk
+// before and after the rename. Cached (files the game can make again, like
+// portraits) skips that wait: a crash never shows a torn file, but a power
+// cut may lose the newest copy.
+enum class Durability { Durable, Cached };
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr,
+                     Durability durability = Durability::Durable);
 
 // Adds `data` at the end of the file, making it when missing. Only a regular
 // file of its own is written: a symlink, a FIFO or a device at the path is

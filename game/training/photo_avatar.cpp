@@ -151,7 +151,8 @@ bool PhotoAvatar::SaveTexture(const std::string& avatarName) {
     auto path = GetPath(avatarName);
     std::string error;
     std::string png = engine::EncodePng(pixels, &error);
-    if (!png.empty() && engine::WriteFileAtomic(path, png, &error)) return true;
+    // A portrait is made again when it is missing or unreadable: no wait for the disk.
+    if (!png.empty() && engine::WriteFileAtomic(path, png, &error, engine::Durability::Cached)) return true;
     engine::LogWarning("Portrait could not be written: " + path.string() + " (" + error + ")");
     return false;
 }

@@ -32,12 +32,14 @@ protected:
 };
 
 TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
-    auto path = TempFolder() / "save.dat";
-    ASSERT_TRUE(engine::WriteFileAtomic(path, "first version, quite long"));
-    ASSERT_TRUE(engine::WriteFileAtomic(path, "second"));
-    EXPECT_EQ(engine::ReadFile(path).value(), "second");
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
-    EXPECT_EQ(Names(), std::vector<std::string>{"save.dat"}) << "a temporary file was left behind";
+    // Durable (the record) and cached (a portrait) writes alike.
+    for (auto durability : {engine::Durability::Durable, engine::Durability::Cached}) {
+        auto path = TempFolder() / "save.dat";
+        ASSERT_TRUE(engine::WriteFileAtomic(path, "first version, quite long", nullptr, durability));
+        ASSERT_TRUE(engine::WriteFileAtomic(path, "second", nullptr, durability));
+        EXPECT_EQ(engine::ReadFile(path).value(), "second");
+        EXPECT_EQ(Names(), std::vector<std::string>{"save.dat"}) << "a temporary file was left behind";
+    }
 }
 
 // Someone who can write in the data folder plants links where the game
