@@ -358,7 +358,7 @@ def world():
     root = "world_shoot_range"
     slots = []
     children = [
-        obj("camera", [2.4, 4.5, -6.2], [16, -10, 0], components=[
+        obj("camera", [2.2, 4.9, -7.4], [24, -10, 0], components=[
             {"type": "Camera", "fields": {"fieldOfView": 46, "backgroundColor": "#9fd6ff", "depth": 1}}]),
         obj("env", components=[{"type": "EnvSystem", "fields": {
             "applyWhenEnabled": False,
