@@ -8,6 +8,7 @@
 #include "game/battle/gd_controller.h"
 #include "game/progress/farm_money.h"
 #include "game/screens/game_events.h"
+#include "game/screens/tutorial_control.h"
 #include "game/screens/upgrade_controller.h"
 #include "game/screens/view_complete.h"
 #include "game/screens/view_fade.h"
@@ -57,6 +58,7 @@ void GK_Controller::Start() {
     for (UpgradeController* panel : {upgradeHp.get(), upgradeShoot.get()})
         if (panel) panel->StartController(mainBaseView);
     if (tutorialPhase) tutorialPhase->Value(0);
+    if (auto* t = tutorialControl.get()) t->StartController(mainBaseView);
 
     if (MiniTrainingManager* trainings = miniTrainingManager.get()) {
         engine::WeakRef<GK_Controller> self = this;
@@ -128,7 +130,7 @@ void GK_Controller::ShowTutorialUpgrade() {
     MiniTrainingManager* trainings = miniTrainingManager.get();
     varasset::StringAsset* mode = trainings ? trainings->mode : nullptr;
     if (!mode || !mode->Value() || *mode->Value() != "shoot") return;
-    // The tutorial's upgrade step shows here once the scene has a tutorial.
+    if (auto* t = tutorialControl.get()) t->ShowTutorialUpgrade();
 }
 
 engine::Routine GK_Controller::EmitEventGarrikLoaded() {
@@ -158,7 +160,8 @@ void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
         .Field("eventViewSearchClose", &GK_Controller::eventViewSearchClose)
         .Field("photoAvatar", &GK_Controller::photoAvatar)
         .Field("farmMoney", &GK_Controller::farmMoney)
-        .Field("tutorialPhase", &GK_Controller::tutorialPhase);
+        .Field("tutorialPhase", &GK_Controller::tutorialPhase)
+        .Field("tutorialControl", &GK_Controller::tutorialControl);
 }
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include "game/screens/resource_cash.h"
 #include "game/screens/tab_view.h"
 #include "game/screens/trigger_event.h"
+#include "game/screens/tutorial_control.h"
+#include "game/screens/tutorial_upgrade.h"
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/ui_info_character.h"
 #include "game/screens/ui_particle_burst.h"
@@ -48,6 +50,9 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<ViewMainBase>("ViewMainBase");
     registry.Add<TrainingGUIController>("TrainingGUIController");
     registry.Add<UpgradeController>("UpgradeController");
+    registry.Add<TutorialControl>("TutorialControl");
+    registry.Add<TutorialUpgradeUseCanvas>("TutorialUpgradeUseCanvas");
+    registry.Add<TutorialUpgrade>("TutorialUpgrade");
 }
 
 void RegisterScreenComponents() {

@@ -1,0 +1,375 @@
+#include "game/screens/tutorial_upgrade.h"
+
+#include "corelib/prefab_module.h"
+#include "engine/core/context.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "varasset/vevent.h"
+
+namespace game {
+namespace {
+
+constexpr float kHandDelay = 0.1f;  // the hand waits for the lifted button to settle
+constexpr float kHandMove = 0.25f;
+
+engine::SceneObject* ObjectOf(engine::Component* c) {
+    return c ? &c->gameObject() : nullptr;
+}
+
+template <class T>
+T* GetOrAdd(engine::SceneObject& o) {
+    if (T* c = o.GetComponent<T>()) return c;
+    return &o.AddComponent<T>();
+}
+
+// The point `screen` as the anchored position of `rt` in its parent.
+glm::vec2 AnchoredAt(const engine::RectTransform& rt, glm::vec2 screen) {
+    engine::SceneObject* parent = rt.gameObject().parent();
+    auto* prt = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (!prt) return screen;
+    glm::vec2 local = prt->ScreenToLocal(screen);
+    const engine::RectF& r = prt->rect();
+    glm::vec2 anchor{r.x + r.w * rt.anchorMin.x, r.y + r.h * rt.anchorMin.y};
+    return local - anchor;
+}
+
+// A copy of the UI parts of `from` (rectangle, images, texts, button) under `parent`.
+engine::SceneObject& CopyUi(const engine::SceneObject& from, engine::SceneObject& parent) {
+    auto& to = from.world().CreateObject(from.name() + " (copy)", &parent);
+    if (auto* rt = from.GetComponent<engine::RectTransform>()) {
+        auto& c = to.AddComponent<engine::RectTransform>();
+        c.anchorMin = rt->anchorMin;
+        c.anchorMax = rt->anchorMax;
+        c.pivot = rt->pivot;
+        c.anchoredPosition = rt->anchoredPosition;
+        c.sizeDelta = rt->sizeDelta;
+    }
+    if (auto* image = from.GetComponent<engine::Image>()) {
+        auto& c = to.AddComponent<engine::Image>();
+        c.color = image->color;
+        c.raycastTarget = image->raycastTarget;
+        c.shape = image->shape;
+        c.cornerRadius = image->cornerRadius;
+        c.fillMethod = image->fillMethod;
+        c.fillAmount = image->fillAmount;
+        c.sprite = image->sprite;
+        c.SetSprite(image->spriteTexture());
+    }
+    if (auto* text = from.GetComponent<engine::Text>()) {
+        auto& c = to.AddComponent<engine::Text>();
+        c.color = text->color;
+        c.text = text->text;
+        c.fontSize = text->fontSize;
+        c.bold = text->bold;
+        c.alignment = text->alignment;
+        c.wrap = text->wrap;
+    }
+    if (from.GetComponent<engine::Button>()) to.AddComponent<engine::Button>();
+    for (auto& child : from.children())
+        if (child->activeSelf()) CopyUi(*child, to);
+    return to;
+}
+
+}  // namespace
+
+int TutorialUpgradeUseCanvas::LayerOrder() const {
+    auto* canvas = gameObject().GetComponentInParent<engine::Canvas>();
+    return canvas ? canvas->sortingOrder : 0;
+}
+
+void TutorialUpgradeUseCanvas::MatchingParameter(corelib::PrefabModule* view) {
+    if (!view) return;
+    engine::SceneObject *content = nullptr, *dummy = nullptr, *hand = nullptr, *hint = nullptr,
+                        *tap = nullptr;
+    engine::RectTransform* dialogue = nullptr;
+    engine::Text *text = nullptr, *hintText = nullptr;
+    view->GetElements(content, "content", dialogue, "imgDialogue", text, "txtDialogue", dummy, "dummyAttach",
+                      hand, "hand", hintText, "txtHint", hint, "contentHint", tap, "handTapTap");
+    m_content = content;
+    m_imgDialogue = dialogue;
+    m_txtDialogue = text;
+    m_dummyAttach = dummy;
+    m_hand = hand;
+    m_txtHint = hintText;
+    m_contentHint = hint;
+    m_handTapTap = tap;
+}
+
+void TutorialUpgradeUseCanvas::Show(engine::SceneObject* target) {
+    if (!target) target = targetObjectUpgrade.get();
+    if (!target) return;
+    // A second highlight gives the first button back before it takes the new one.
+    if (m_target && m_target.get() != target) Clean();
+    _isShow = true;
+    if (auto* hand = m_hand.get()) hand->SetActive(false);
+    if (auto* content = m_content.get()) content->SetActive(true);
+    m_target = target;
+    OverrideCanvasOnTarget();
+    OverrideButtonOnTarget();
+    MergeTargetToTutorialUi();
+    if (auto* hand = m_hand.get()) {
+        auto* canvas = GetOrAdd<engine::Canvas>(*hand);
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = (m_targetCanvas ? m_targetCanvas->sortingOrder : _indexSortLayoutX1() - 1) + 1;
+    }
+    StopRoutine(_showHand);
+    if (isActiveAndEnabled()) _showHand = StartRoutine(ShowHand());
+    if (auto* dialogue = m_imgDialogue.get()) dialogue->anchoredPosition = {0, 0};
+}
+
+engine::Routine TutorialUpgradeUseCanvas::ShowHand() {
+    co_await engine::RealSeconds(kHandDelay);
+    if (!m_target) co_return;
+    PlaceHand(true);
+}
+
+void TutorialUpgradeUseCanvas::TestButton() {
+    PlaceHand(false);
+}
+
+glm::vec2 TutorialUpgradeUseCanvas::HandPointOnTarget() const {
+    engine::SceneObject* target = m_target.get();
+    auto* rt = target ? target->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return {0, 0};
+    engine::UiSystem::Current().Layout();
+    auto corners = rt->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+    return (corners[1] + corners[2]) * 0.5f;
+}
+
+void TutorialUpgradeUseCanvas::PlaceHand(bool animate) {
+    engine::SceneObject* hand = m_hand.get();
+    auto* rt = hand ? hand->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt || !m_target) return;
+    glm::vec2 to = AnchoredAt(*rt, HandPointOnTarget());
+    hand->SetActive(true);
+    engine::Tween::Kill(rt);
+    if (!animate) {
+        rt->anchoredPosition = to;
+        return;
+    }
+    // The hand glides in from a little below and aside, so the eye follows it.
+    rt->anchoredPosition = to + glm::vec2(48, -64);
+    engine::RectTransform* moving = rt;
+    engine::Tween::To([moving] { return moving->anchoredPosition; },
+                      [moving](glm::vec2 v) { moving->anchoredPosition = v; }, to, kHandMove)
+        .SetEase(engine::Ease::OutQuad)
+        .SetUnscaled()
+        .SetTarget(rt);
+}
+
+void TutorialUpgradeUseCanvas::Hide() {
+    _isShow = false;
+    StopRoutine(_showHand);
+    CleanCanvasOverride();
+    CleanButtonOverride();
+    if (auto* hint = m_contentHint.get()) hint->SetActive(false);
+    if (auto* tap = m_handTapTap.get()) tap->SetActive(false);
+    if (auto* content = m_content.get()) content->SetActive(false);
+}
+
+void TutorialUpgradeUseCanvas::ShowHint(std::string_view text) {
+    if (!text.empty())
+        if (auto* t = m_txtHint.get()) t->text = std::string(text);
+    if (auto* hint = m_contentHint.get()) hint->SetActive(true);
+    if (auto* tap = m_handTapTap.get()) tap->SetActive(true);
+}
+
+void TutorialUpgradeUseCanvas::HideHint() {
+    if (auto* hint = m_contentHint.get()) hint->SetActive(false);
+    if (auto* tap = m_handTapTap.get()) tap->SetActive(false);
+}
+
+bool TutorialUpgradeUseCanvas::isShowHint() const {
+    engine::SceneObject* hint = m_contentHint.get();
+    return hint && hint->activeSelf();
+}
+
+void TutorialUpgradeUseCanvas::UpdateCallbackForceCompleteTutorial(varasset::VEvent* event) {
+    if (_evtForceCallCompleteTutorial)
+        _evtForceCallCompleteTutorial
+            ->RemoveListener<&TutorialUpgradeUseCanvas::HandleForceCallCompleteTutorial>(this);
+    _evtForceCallCompleteTutorial = event;
+    if (event) event->AddListener<&TutorialUpgradeUseCanvas::HandleForceCallCompleteTutorial>(this);
+}
+
+void TutorialUpgradeUseCanvas::HandleForceCallCompleteTutorial() {
+    if (_actionTutorialDone) _actionTutorialDone();
+}
+
+void TutorialUpgradeUseCanvas::OverrideCanvasOnTarget() {
+    _lastCanvas.reset();
+    engine::SceneObject* target = m_target.get();
+    if (!target) return;
+    engine::Canvas* canvas = target->GetComponent<engine::Canvas>();
+    if (canvas)
+        _lastCanvas.emplace(true, canvas->enabled(), canvas->sortingOrder, canvas->overrideSorting);
+    else
+        canvas = &target->AddComponent<engine::Canvas>();
+    m_targetCanvas = canvas;
+    m_targetGraphicRaycaster = GetOrAdd<engine::GraphicRaycaster>(*target);
+    canvas->overrideSorting = true;
+}
+
+void TutorialUpgradeUseCanvas::OverrideButtonOnTarget() {
+    engine::SceneObject* target = m_target.get();
+    engine::Button* button = target ? target->GetComponent<engine::Button>() : nullptr;
+    btnTarget = button;
+    if (!button) return;
+    // Keyed by this highlighter: adding again replaces, never doubles.
+    button->onClick.RemoveListener(this);
+    button->onClick.AddListener(this, [this] {
+        if (_actionTutorialDone) _actionTutorialDone();
+    });
+    button->interactable = true;
+}
+
+void TutorialUpgradeUseCanvas::MergeTargetToTutorialUi() {
+    engine::SceneObject* target = m_target.get();
+    if (!target) return;
+    target->SetActive(true);
+    if (auto* canvas = m_targetCanvas.get()) {
+        canvas->SetEnabled(true);
+        canvas->sortingOrder =
+            LayerOrder() + (_lastCanvas ? _lastCanvas->lastSortIndex : 0) + _buffSortLayoutTarget;
+    }
+    if (auto* raycaster = m_targetGraphicRaycaster.get()) raycaster->SetEnabled(true);
+}
+
+void TutorialUpgradeUseCanvas::CleanCanvasOverride() {
+    engine::SceneObject* target = m_target.get();
+    if (!target) {
+        m_target = nullptr;
+        _lastCanvas.reset();
+        return;
+    }
+    if (_lastCanvas) {
+        auto* canvas = GetOrAdd<engine::Canvas>(*target);
+        canvas->SetEnabled(_lastCanvas->enable);
+        canvas->overrideSorting = _lastCanvas->overrideSort;
+        canvas->sortingOrder = _lastCanvas->lastSortIndex;
+        GetOrAdd<engine::GraphicRaycaster>(*target)->SetEnabled(true);
+    } else {
+        auto& world = target->world();
+        if (auto* raycaster = m_targetGraphicRaycaster.get()) world.Destroy(*raycaster);
+        if (auto* canvas = m_targetCanvas.get()) world.Destroy(*canvas);
+    }
+    if (auto* hand = m_hand.get()) {
+        engine::Tween::Kill(hand->GetComponent<engine::RectTransform>());
+        hand->SetActive(false);
+    }
+    m_targetCanvas = nullptr;
+    m_targetGraphicRaycaster = nullptr;
+    m_target = nullptr;
+    _lastCanvas.reset();
+}
+
+void TutorialUpgradeUseCanvas::CleanButtonOverride() {
+    if (engine::Button* button = btnTarget.get()) button->onClick.RemoveListener(this);
+    btnTarget = nullptr;
+}
+
+void TutorialUpgradeUseCanvas::Clean() {
+    CleanCanvasOverride();
+    CleanButtonOverride();
+}
+
+void TutorialUpgradeUseCanvas::OnDisable() {
+    Clean();
+    UpdateCallbackForceCompleteTutorial(nullptr);
+}
+
+void TutorialUpgradeUseCanvas::OnDestroy() {
+    Clean();
+}
+
+void TutorialUpgrade::MatchingParameter(corelib::PrefabModule* view) {
+    if (!view) return;
+    engine::SceneObject *content = nullptr, *dummy = nullptr, *hand = nullptr;
+    engine::RectTransform* dialogue = nullptr;
+    engine::Text* text = nullptr;
+    view->GetElements(content, "content", dialogue, "imgDialogue", text, "txtDialogue", dummy, "dummyAttach",
+                      hand, "hand");
+    m_contentObj = content;
+    m_imgDialogue = dialogue;
+    m_txtDialogue = text;
+    m_dummyAttach = dummy;
+    m_hand = hand;
+}
+
+void TutorialUpgrade::Show(engine::SceneObject* target) {
+    CleanDummy();
+    if (!target) return;
+    if (auto* content = m_contentObj.get()) content->SetActive(true);
+    engine::SceneObject* attach = m_dummyAttach.get();
+    if (!attach) return;
+    m_clone = target;
+    engine::SceneObject& copy = CopyUi(*target, *attach);
+    m_dummy = &copy;
+    if (auto* button = copy.GetComponent<engine::Button>()) {
+        button->onClick.RemoveListener(this);
+        button->onClick.AddListener(this, [this] { OnClickDummy(); });
+    }
+    auto* from = target->GetComponent<engine::RectTransform>();
+    auto* to = copy.GetComponent<engine::RectTransform>();
+    if (from && to) {
+        engine::UiSystem::Current().Layout();
+        auto corners = from->GetWorldCorners();
+        to->anchorMin = to->anchorMax = {0.5f, 0.5f};
+        to->sizeDelta = {from->rect().w, from->rect().h};
+        to->anchoredPosition = AnchoredAt(*to, (corners[0] + corners[2]) * 0.5f);
+        if (auto* hand = m_hand.get())
+            if (auto* hrt = hand->GetComponent<engine::RectTransform>())
+                hrt->anchoredPosition.x = AnchoredAt(*hrt, (corners[1] + corners[2]) * 0.5f).x;
+    }
+    HideAndBlockClone();
+}
+
+void TutorialUpgrade::HideAndBlockClone() {
+    engine::SceneObject* clone = m_clone.get();
+    if (!clone) return;
+    GetOrAdd<engine::Canvas>(*clone)->SetEnabled(false);
+    GetOrAdd<engine::GraphicRaycaster>(*clone);
+}
+
+void TutorialUpgrade::OnClickDummy() {
+    engine::LogInfo("OnClickDummy");
+    if (engine::SceneObject* clone = m_clone.get())
+        if (auto* button = clone->GetComponent<engine::Button>()) button->onClick.Invoke();
+    _callbackDummyOnClick.Invoke();
+}
+
+void TutorialUpgrade::AddCallbackDummyClick(const engine::Object* receiver, std::function<void()> callback) {
+    _callbackDummyOnClick.AddListener(receiver, std::move(callback));
+}
+
+void TutorialUpgrade::RemoveCallbackDummyClick(const engine::Object* receiver) {
+    _callbackDummyOnClick.RemoveListener(receiver);
+}
+
+void TutorialUpgrade::CleanDummy() {
+    if (engine::SceneObject* copy = m_dummy.get()) {
+        if (auto* button = copy->GetComponent<engine::Button>()) button->onClick.RemoveAllListeners();
+        copy->world().Destroy(*copy);
+    }
+    m_dummy = nullptr;
+    if (engine::SceneObject* clone = m_clone.get()) {
+        auto& world = clone->world();
+        if (auto* raycaster = clone->GetComponent<engine::GraphicRaycaster>()) world.Destroy(*raycaster);
+        if (auto* canvas = clone->GetComponent<engine::Canvas>()) world.Destroy(*canvas);
+    }
+    m_clone = nullptr;
+}
+
+void TutorialUpgrade::Hide() {
+    CleanDummy();
+    if (auto* content = m_contentObj.get()) content->SetActive(false);
+    _callbackDummyOnClick.RemoveAllListeners();
+}
+
+}  // namespace game

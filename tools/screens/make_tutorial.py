@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Writes the tutorial layer: its template (content/templates/screens/Panel -
+Tutorial.json) and the two hands' animators (content/anim).
+
+    tools/screens/make_tutorial.py [content folder]
+
+The layer has two faces. The highlight ("content"): the screen dimmed and
+blocked, a dialogue box and a pointing hand that bobs over the one button
+lifted above the dim. The hint ("contentHint"): a pill with the hint and a
+hand tapping the training, which stays open to taps. The layer's four
+states place the dialogue: 0 above the upgrade buttons, 1 and 2 none (the
+fight speaks for itself; the rest state), 3 in the middle of the screen.
+Run it again after a change and commit what it writes.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import content_kit  # noqa: E402
+from content_kit import INK, WHITE, YELLOW, obj  # noqa: E402
+
+CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+
+PANEL = "#1b2340"
+DIM = "#00000099"
+ROOT = "Tutorial"
+# The dialogue's height above the bottom of the screen, by layer state.
+DIALOGUE_Y = [452, 452, 452, 600]
+DIALOGUE_SHOWN = [True, False, False, True]
+
+
+def rect(pos=(0, 0), size=(0, 0), anchor=(0.5, 0.5), pivot=None):
+    f = {"anchorMin": list(anchor), "anchorMax": list(anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot is not None:
+        f["pivot"] = list(pivot)
+    return {"type": "RectTransform", "fields": f}
+
+
+def stretch(inset=0):
+    return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                "sizeDelta": [-2 * inset, -2 * inset]}}
+
+
+def image(color, radius=None, raycast=False):
+    f = {"color": color, "raycastTarget": raycast}
+    if radius is not None:
+        f.update({"shape": "RoundedRectangle", "cornerRadius": radius})
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size, color=WHITE, bold=True):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "bold": bold,
+                                       "alignment": "MiddleCenter", "wrap": True}}
+
+
+def glyph_hand(name, glyph, size, pivot, animator):
+    """A hand drawn from its glyph, yellow over an ink shadow, moved by its animator."""
+    return obj(name, components=[rect(size=(size, size + 16), pivot=pivot),
+                                 {"type": "Animator", "fields": {"controller": animator}}], children=[
+        obj("Bob", components=[stretch()], children=[
+            obj("Shadow", components=[rect((3, -3), (size, size + 16)), text(glyph, size, INK, bold=False)]),
+            obj("Glyph", components=[rect(size=(size, size + 16)), text(glyph, size, YELLOW, bold=False)]),
+        ]),
+    ])
+
+
+def template():
+    dialogue = obj("Dialogue", components=[rect((0, DIALOGUE_Y[0]), (456, 104), anchor=(0.5, 0))], children=[
+        obj("ImgDialogue", components=[rect(size=(456, 104)), image(YELLOW, 24)], children=[
+            obj("Body", components=[stretch(3), image(PANEL, 21)]),
+            obj("TxtDialogue", components=[stretch(24), text("Tap to upgrade Exercise.", 24)]),
+        ]),
+    ])
+    content = obj("Content", active=False, components=[stretch()], children=[
+        obj("Dim", components=[stretch(), image(DIM, raycast=True)]),
+        dialogue,
+        obj("DummyAttach", components=[stretch()]),
+        glyph_hand("Hand", "\u261f", 72, (0.5, 0), "tutorial_hand"),
+    ])
+    hint = obj("ContentHint", active=False, components=[stretch()], children=[
+        obj("Bubble", components=[rect((0, 156), (392, 64)), image(INK + "d0", 32)], children=[
+            obj("TxtHint", components=[stretch(16), text("Tap to shoot faster", 24, YELLOW)]),
+        ]),
+        glyph_hand("HandTapTap", "\u261d", 88, (0.5, 1), "tutorial_tap"),
+    ])
+    d = ROOT + "/Content/Dialogue"
+    states = [
+        {"target": d, "property": "m_IsActive", "stateValues": DIALOGUE_SHOWN},
+        {"target": d + ":RectTransform", "property": "m_AnchoredPosition.y", "stateValues": DIALOGUE_Y},
+    ]
+    elements = [
+        ("content", ROOT + "/Content"),
+        ("imgDialogue", ROOT + "/Content/Dialogue/ImgDialogue:RectTransform"),
+        ("txtDialogue", ROOT + "/Content/Dialogue/ImgDialogue/TxtDialogue:Text"),
+        ("dummyAttach", ROOT + "/Content/DummyAttach"),
+        ("hand", ROOT + "/Content/Hand"),
+        ("txtHint", ROOT + "/ContentHint/Bubble/TxtHint:Text"),
+        ("contentHint", ROOT + "/ContentHint"),
+        ("handTapTap", ROOT + "/ContentHint/HandTapTap"),
+        ("vsTutorial", ROOT + ":VisualState"),
+    ]
+    return {"id": "Panel - Tutorial", "root": obj(ROOT, components=[
+        stretch(),
+        {"type": "VisualState", "fields": {"stateNames": ["upgrade", "fight", "rest", "centre"],
+                                           "listValue": states}},
+        content_kit.module(elements),
+    ], children=[content, hint])}
+
+
+def curve(prop, keys):
+    return {"path": "Bob", "component": "Transform", "property": prop, "interpolation": "smooth", "keys": keys}
+
+
+def animators():
+    # The pointing hand bobs onto the button; the tapping hand presses the screen.
+    hand = {"name": "tutorial_hand", "default": "Point", "states": [
+        {"name": "Point", "length": 0.8, "loop": True, "curves": [
+            curve("position", [[0, [0, 24, 0]], [0.4, [0, 0, 0]], [0.8, [0, 24, 0]]])]}]}
+    tap = {"name": "tutorial_tap", "default": "Tap", "states": [
+        {"name": "Tap", "length": 0.6, "loop": True, "curves": [
+            curve("scale", [[0, [1, 1, 1]], [0.15, [0.86, 0.86, 1]], [0.3, [1, 1, 1]], [0.6, [1, 1, 1]]]),
+            curve("position", [[0, [0, 0, 0]], [0.15, [0, -10, 0]], [0.3, [0, 0, 0]], [0.6, [0, 0, 0]]])]}]}
+    return hand, tap
+
+
+def main():
+    content_kit.write(CONTENT, "templates/screens/Panel - Tutorial.json", template())
+    hand, tap = animators()
+    content_kit.write(CONTENT, "anim/tutorial_hand.json", hand)
+    content_kit.write(CONTENT, "anim/tutorial_tap.json", tap)
+
+
+if __name__ == "__main__":
+    main()
