@@ -1,9 +1,13 @@
 #include "game/screens/tutorial_upgrade.h"
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "corelib/prefab_module.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/graphics.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -17,6 +21,7 @@ namespace {
 
 constexpr float kHandDelay = 0.1f;  // the hand waits for the lifted button to settle
 constexpr float kHandMove = 0.25f;
+constexpr float kScreenEdge = 8;  // the hand keeps this far inside the screen
 
 engine::SceneObject* ObjectOf(engine::Component* c) {
     return c ? &c->gameObject() : nullptr;
@@ -133,13 +138,23 @@ void TutorialUpgradeUseCanvas::TestButton() {
     PlaceHand(false);
 }
 
+bool TutorialUpgradeUseCanvas::HandFromBelow() const {
+    engine::SceneObject* target = m_target.get();
+    engine::SceneObject* hand = m_hand.get();
+    auto* rt = target ? target->GetComponent<engine::RectTransform>() : nullptr;
+    auto* hrt = hand ? hand->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt || !hrt) return false;
+    engine::UiSystem::Current().Layout();
+    return rt->GetWorldCorners()[1].y + hrt->sizeDelta.y > engine::Graphics::ScreenSize().y - kScreenEdge;
+}
+
 glm::vec2 TutorialUpgradeUseCanvas::HandPointOnTarget() const {
     engine::SceneObject* target = m_target.get();
     auto* rt = target ? target->GetComponent<engine::RectTransform>() : nullptr;
     if (!rt) return {0, 0};
     engine::UiSystem::Current().Layout();
     auto corners = rt->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
-    return (corners[1] + corners[2]) * 0.5f;
+    return HandFromBelow() ? (corners[0] + corners[3]) * 0.5f : (corners[1] + corners[2]) * 0.5f;
 }
 
 void TutorialUpgradeUseCanvas::PlaceHand(bool animate) {
@@ -147,6 +162,10 @@ void TutorialUpgradeUseCanvas::PlaceHand(bool animate) {
     auto* rt = hand ? hand->GetComponent<engine::RectTransform>() : nullptr;
     if (!rt || !m_target) return;
     glm::vec2 to = AnchoredAt(*rt, HandPointOnTarget());
+    // A button at the top of the screen leaves no room above it: the hand
+    // turns about its fingertip and points up from below.
+    hand->transform().localRotation =
+        HandFromBelow() ? glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)) : glm::quat(1, 0, 0, 0);
     hand->SetActive(true);
     engine::Tween::Kill(rt);
     if (!animate) {

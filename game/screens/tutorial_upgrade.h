@@ -90,8 +90,10 @@ public:
     engine::Text* txtHint() const { return m_txtHint.get(); }
     engine::SceneObject* content() const { return m_content.get(); }
     engine::SceneObject* hand() const { return m_hand.get(); }
-    // Where the hand's tip goes on the target: the middle of its top edge (screen space).
+    // Where the hand's tip goes on the target (screen space): the middle of
+    // its top edge, or of its bottom edge when the hand points from below.
     glm::vec2 HandPointOnTarget() const;
+    bool HandFromBelow() const;
 
     void OnDisable() override;
     void OnDestroy() override;

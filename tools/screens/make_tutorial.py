@@ -53,15 +53,24 @@ def text(value, size, color=WHITE, bold=True):
                                        "alignment": "MiddleCenter", "wrap": True}}
 
 
-def glyph_hand(name, glyph, size, pivot, animator):
-    """A hand drawn from its glyph, yellow over an ink shadow, moved by its animator."""
-    return obj(name, components=[rect(size=(size, size + 16), pivot=pivot),
-                                 {"type": "Animator", "fields": {"controller": animator}}], children=[
-        obj("Bob", components=[stretch()], children=[
-            obj("Shadow", components=[rect((3, -3), (size, size + 16)), text(glyph, size, INK, bold=False)]),
-            obj("Glyph", components=[rect(size=(size, size + 16)), text(glyph, size, YELLOW, bold=False)]),
-        ]),
-    ])
+def glyph_hand(name, size, pivot, turn, animator, ripple=False):
+    """A filled hand drawn from the pointing-index glyph, turned to point
+    down (-90) or up (90), yellow over an ink shadow, moved by its animator.
+    A tapping hand has a ring at its fingertip that the animator pulses."""
+    box = (size + 16, size + 16)
+    glyphs = [
+        obj("Shadow", components=[rect((4, -4), box), text("\u261b", size, INK, bold=False)]),
+        obj("Glyph", components=[rect(size=box), text("\u261b", size, YELLOW, bold=False)]),
+    ]
+    for g in glyphs:
+        g["transform"] = {"rotation": [0, 0, turn]}
+    children = []
+    if ripple:
+        tip = (0.5, 1) if turn > 0 else (0.5, 0)
+        children.append(obj("Ripple", components=[rect(size=(72, 72), anchor=tip), image(YELLOW + "66", 36)]))
+    children.append(obj("Bob", components=[stretch()], children=glyphs))
+    return obj(name, components=[rect(size=box, pivot=pivot),
+                                 {"type": "Animator", "fields": {"controller": animator}}], children=children)
 
 
 def template():
@@ -75,13 +84,13 @@ def template():
         obj("Dim", components=[stretch(), image(DIM, raycast=True)]),
         dialogue,
         obj("DummyAttach", components=[stretch()]),
-        glyph_hand("Hand", "\u261f", 72, (0.5, 0), "tutorial_hand"),
+        glyph_hand("Hand", 96, (0.5, 0), -75, "tutorial_hand"),
     ])
     hint = obj("ContentHint", active=False, components=[stretch()], children=[
         obj("Bubble", components=[rect((0, 156), (392, 64)), image(INK + "d0", 32)], children=[
             obj("TxtHint", components=[stretch(16), text("Tap to shoot faster", 24, YELLOW)]),
         ]),
-        glyph_hand("HandTapTap", "\u261d", 88, (0.5, 1), "tutorial_tap"),
+        glyph_hand("HandTapTap", 96, (0.5, 1), 45, "tutorial_tap", ripple=True),
     ])
     d = ROOT + "/Content/Dialogue"
     states = [
@@ -119,7 +128,10 @@ def animators():
     tap = {"name": "tutorial_tap", "default": "Tap", "states": [
         {"name": "Tap", "length": 0.6, "loop": True, "curves": [
             curve("scale", [[0, [1, 1, 1]], [0.15, [0.86, 0.86, 1]], [0.3, [1, 1, 1]], [0.6, [1, 1, 1]]]),
-            curve("position", [[0, [0, 0, 0]], [0.15, [0, -10, 0]], [0.3, [0, 0, 0]], [0.6, [0, 0, 0]]])]}]}
+            curve("position", [[0, [0, 0, 0]], [0.15, [0, -10, 0]], [0.3, [0, 0, 0]], [0.6, [0, 0, 0]]]),
+            dict(curve("scale", [[0, [0.4, 0.4, 1]], [0.15, [0.6, 0.6, 1]], [0.6, [1.4, 1.4, 1]]]), path="Ripple"),
+            {"path": "Ripple", "component": "Image", "property": "color", "interpolation": "linear",
+             "keys": [[0, [1, 0.8235, 0.2471, 0]], [0.15, [1, 0.8235, 0.2471, 0.6]], [0.6, [1, 0.8235, 0.2471, 0]]]}]}]}
     return hand, tap
 
 

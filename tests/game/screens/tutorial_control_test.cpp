@@ -66,7 +66,10 @@ TEST_P(TutorialStepTest, ARestartAtTheStepShowsItAndItsButtonOrTapDoesIt) {
         glm::vec2 tip = Centre(*highlighter().hand());
         glm::vec2 top = highlighter().HandPointOnTarget();
         EXPECT_NEAR(tip.x, top.x, 1);
-        EXPECT_GT(tip.y, top.y);  // the hand stands on the edge, pointing down at it
+        // The hand stands on the edge, pointing at it; from below at the top of the screen.
+        EXPECT_EQ(highlighter().HandFromBelow(),
+                  std::string(c.target) == "BtnMission" || std::string(c.target) == "BtnRun");
+        EXPECT_GT(highlighter().HandFromBelow() ? top.y - tip.y : tip.y - top.y, 40);
         TapOn(c.target);
         EXPECT_EQ(clicks[c.target], 1) << "the button still does its own work";
     } else {
