@@ -79,8 +79,9 @@ void TutorialControl::Declare(engine::ComponentType<TutorialControl>& t) {
 
 void TutorialControl::StartController(corelib::PrefabModule* view) {
     m_view = view;
+    // The fight's flag is left as the main base set it: it checks its fight
+    // button while it starts, just before the tutorial does.
     if (viewMainBaseShowDone) viewMainBaseShowDone->Value(false);
-    if (viewMainBaseBtnFightStatus) viewMainBaseBtnFightStatus->Value(false);
     auto take = [](varasset::VRef_SceneItem* ref) -> engine::SceneObject* {
         return ref ? ref->get() : nullptr;
     };
