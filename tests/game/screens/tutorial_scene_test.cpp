@@ -16,6 +16,7 @@
 #include "engine/services/services.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/game_events.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/battle/content_fixture.h"
@@ -132,6 +133,9 @@ TEST_P(TutorialResumeTest, TheStepsOwnButtonIsLiftedAndDoesIt) {
     // Topmost where it is, under the dim everywhere else.
     EXPECT_EQ(engine::UiSystem::Current().HandlerAt(Centre(*target)),
               dynamic_cast<engine::PointerHandler*>(target->GetComponent<engine::Button>()));
+    engine::Graphic* beside = engine::UiSystem::Current().Raycast({270, 640});
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(beside->gameObject().name(), "Dim") << "the layer takes every other tap";
     Tap({270, 640});
     EXPECT_EQ(flags(), c.flags) << "a tap beside the button does nothing";
     Tap(Centre(*target));
