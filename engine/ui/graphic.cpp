@@ -128,13 +128,26 @@ glm::ivec2 Text::renderedSize() const {
     return texture_ ? texture_->size() : glm::ivec2(0);
 }
 
-void Text::Draw(Renderer& r, const RectF& local, const shapes::Affine2& toPixels, float alpha) {
+TextStyle Text::Style(float width) const {
     TextStyle style;
     style.size = fontSize;
     style.bold = bold;
-    style.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(local.w))) : 0;
+    style.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(width))) : 0;
     int column = static_cast<int>(alignment) % 3;
     style.align = column == 0 ? TextAlignH::Left : column == 1 ? TextAlignH::Center : TextAlignH::Right;
+    return style;
+}
+
+glm::ivec2 Text::PreferredSize(std::string_view s, float width) const {
+    Renderer* r = Graphics::Current().renderer();
+    if (!r) return glm::ivec2(0);
+    auto rendered = r->RenderText(s, Style(width));
+    return rendered ? rendered->size() : glm::ivec2(0);
+}
+
+void Text::Draw(Renderer& r, const RectF& local, const shapes::Affine2& toPixels, float alpha) {
+    TextStyle style = Style(local.w);
+    int column = static_cast<int>(alignment) % 3;
     if (text != cachedText_ || style != cachedStyle_) {
         cachedText_ = text;
         cachedStyle_ = style;

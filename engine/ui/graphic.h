@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/scene.h"
 #include "engine/render/color.h"
@@ -109,8 +110,14 @@ public:
     int renders() const { return renders_; }
     // Pixel size of the rendered text (after the last draw).
     glm::ivec2 renderedSize() const;
+    // Pixel size `s` takes in this text's font, wrapped at `width` as a draw
+    // in a rectangle that wide wraps it (or on its own lines when `wrap` is
+    // off): what a box must hold to show it whole. Zero while nothing draws.
+    glm::ivec2 PreferredSize(std::string_view s, float width) const;
 
 private:
+    TextStyle Style(float width) const;
+
     std::shared_ptr<Texture> texture_;
     std::string cachedText_;
     TextStyle cachedStyle_;

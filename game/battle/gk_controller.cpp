@@ -17,6 +17,7 @@
 #include "game/screens/view_main_base.h"
 #include "game/screens/view_mission_brief.h"
 #include "game/screens/view_search.h"
+#include "game/screens/view_story_line.h"
 #include "game/training/photo_avatar.h"
 #include "game/training/training_manager.h"
 #include "varasset/vasset.h"
@@ -74,7 +75,9 @@ void GK_Controller::Start() {
 }
 
 bool GK_Controller::StoryLinePending() {
-    return false;
+    // A new mission's dialogue comes first: the trainings wait for its end.
+    ViewStoryLine* story = viewStoryLine.get();
+    return story && story->CheckShow();
 }
 
 void GK_Controller::OnEnable() {
@@ -151,6 +154,7 @@ void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
         .Field("viewMissionBrief", &GK_Controller::viewMissionBrief)
         .Field("viewIngame", &GK_Controller::viewIngame)
         .Field("viewComplete", &GK_Controller::viewComplete)
+        .Field("viewStoryLine", &GK_Controller::viewStoryLine)
         .Field("viewIdleReward", &GK_Controller::viewIdleReward)
         .Field("viewFade", &GK_Controller::viewFade)
         .Field("gdController", &GK_Controller::gdController)

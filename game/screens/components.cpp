@@ -11,6 +11,7 @@
 #include "game/screens/trigger_event.h"
 #include "game/screens/tutorial_control.h"
 #include "game/screens/tutorial_upgrade.h"
+#include "game/screens/typewriter_effect.h"
 #include "game/screens/ui_duel_player_stat.h"
 #include "game/screens/ui_info_character.h"
 #include "game/screens/ui_particle_burst.h"
@@ -23,6 +24,7 @@
 #include "game/screens/view_main_base.h"
 #include "game/screens/view_mission_brief.h"
 #include "game/screens/view_search.h"
+#include "game/screens/view_story_line.h"
 
 namespace game {
 
@@ -53,6 +55,9 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<TutorialControl>("TutorialControl");
     registry.Add<TutorialUpgradeUseCanvas>("TutorialUpgradeUseCanvas");
     registry.Add<TutorialUpgrade>("TutorialUpgrade");
+    registry.Add<TypewriterEffect>("TypewriterEffect");
+    registry.Add<ViewStoryLineItem>("ViewStoryLineItem");
+    registry.Add<ViewStoryLine>("ViewStoryLine");
 }
 
 void RegisterScreenComponents() {

@@ -217,6 +217,25 @@ TEST_F(LayoutRender, LongTextWrapsAtTheRectWidth) {
     EXPECT_GT(text.renderedSize().x, 200);
 }
 
+TEST_F(LayoutRender, PreferredSizeIsWhatTheDrawTakesAtThatWidth) {
+    auto& canvas = MakeCanvas("canvas");
+    auto& box = world().CreateObject("box", &canvas);
+    box.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {0, 0}, {200, 300});
+    auto& text = box.AddComponent<Text>();
+    text.fontSize = 18;
+    text.text = "Not yet. Train at the range first.\nA slow gun is a dead gun.";
+    frame();
+    EXPECT_EQ(text.PreferredSize(text.text, 200), text.renderedSize()) << "the same wrap as the draw";
+    glm::ivec2 narrow = text.PreferredSize(text.text, 100), wide = text.PreferredSize(text.text, 500);
+    EXPECT_LE(narrow.x, 100);
+    EXPECT_GT(narrow.y, text.renderedSize().y) << "narrower wraps into more lines";
+    int line = text.PreferredSize("A", 500).y;
+    EXPECT_GT(wide.y, line * 3 / 2) << "wide enough: two lines, at the line break";
+    EXPECT_LT(wide.y, line * 5 / 2);
+    EXPECT_EQ(text.PreferredSize("", 200), glm::ivec2(0));
+    EXPECT_EQ(text.renders(), 1) << "measuring leaves the drawn texture alone";
+}
+
 }  // namespace
 
 namespace {
