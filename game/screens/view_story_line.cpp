@@ -165,6 +165,7 @@ void ViewStoryLineItem::Declare(engine::ComponentType<ViewStoryLineItem>& t) {
 }
 
 int ViewStoryLine::CurrentMission() {
+    if (!GlobalVA::isInited()) return 0;
     UserInfo* user = GlobalVA::userInfo();
     return user ? user->missionInfo.mission : 0;
 }
@@ -173,6 +174,7 @@ bool ViewStoryLine::CheckShow() {
     if (corelib::ApiSystem::Execute(UserInfo::CMD_HasComfirmMission)) return false;
     StartComponent();
     corelib::ApiSystem::Execute(UserInfo::CMD_ConfirmMission);
+    if (!GlobalVA::isInited()) return isPlaying();
     if (auto* record = dynamic_cast<UserInfoAsset*>(GlobalVA::userInfoAsset())) record->DelaySave();
     // A mission without lines has handed back already: its training starts now.
     return isPlaying();
@@ -240,7 +242,7 @@ void ViewStoryLine::Show() {
     _isPlaying = true;
     if (TryGetData()) {
         if (engine::Text* title = m_txtMission.get()) {
-            auto* missions = GlobalVA::missionInfoAsset();
+            auto* missions = GlobalVA::isInited() ? GlobalVA::missionInfoAsset() : nullptr;
             MissionConfig* config = missions ? missions->GetConfig(CurrentMission()) : nullptr;
             title->text = config ? config->description : std::string();
         }
@@ -253,7 +255,7 @@ void ViewStoryLine::Show() {
 bool ViewStoryLine::TryGetData() {
     lstData.clear();
     int mission = CurrentMission();
-    if (StoryLineAsset* table = GlobalVA::storyLine())
+    if (StoryLineAsset* table = GlobalVA::isInited() ? GlobalVA::storyLine() : nullptr)
         if (auto rows = table->Value())
             for (const StoryLine& row : *rows)
                 if (row.mission == mission) lstData.push_back(row);

@@ -33,7 +33,7 @@ TEST_F(GameRunTest, FirstStartTellsTheStoryThenAReturningPlayerIsGreetedByTheHou
     EXPECT_EQ(FirstGameEvent(first.log), "GE_Storyline") << first.log;
     json record = ReadRecord();
     ASSERT_TRUE(record.is_object()) << ReadText(Record());
-    EXPECT_EQ(record["missionInfo"]["confirm"], false);
+    EXPECT_EQ(record["missionInfo"]["confirm"], true) << "the mission's dialogue confirms it as it opens";
     EXPECT_NEAR(record["signOutTime"].get<int>(), HourNow(), 1);
 
     // The next starts read the record the game wrote, edited as a player

@@ -16,11 +16,12 @@ on the right below, and "Tap to continue" at the bottom. A whole-screen tap
 area behind them all hurries the dialogue. Dialogue boxes are pinned by their
 top edge: a long line makes them grow downwards.
 """
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from content_kit import INK, WHITE, YELLOW, GREEN, module, obj, write  # noqa: E402
+from content_kit import GREEN, INK, RED, WHITE, YELLOW, module, obj, write  # noqa: E402
 
 ROOT = "ScreenStoryLine"
 STICK = "#1e2440"  # the stickman
@@ -32,8 +33,8 @@ SECONDARY = "#9fb3d9"
 PORTRAIT = 136
 BOX_W, BOX_H = 340, 136
 GAP = 16
-COMMANDER_TOP = -296
-HERO_TOP = -520
+COMMANDER_TOP = -312
+HERO_TOP = -544
 
 
 def rect(anchor=(0.5, 0.5), pivot=None, pos=(0, 0), size=(100, 100)):
@@ -69,30 +70,45 @@ def part(name, pos, size, color, shape="RoundedRectangle", rot=None, children=No
                children=children)
 
 
+def limb(name, a, b, width, color=STICK):
+    """A rounded stick from point a to point b."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dy) + width
+    angle = round(math.degrees(math.atan2(-dx, dy)), 2)
+    centre = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    return part(name, centre, (width, round(length, 2)), color, rot=angle)
+
+
+def joint(name, at, size):
+    return part(name, at, (size, size), STICK, "Ellipse")
+
+
 def figure(commander):
-    """A stickman's bust in the portrait: round head and joints; the
-    commander wears a peaked cap with a badge and epaulettes."""
+    """A stickman's bust in the portrait, round head and round joints. The
+    commander points the way, in a peaked cap with a badge and shoulder
+    boards; the hero holds his pistol up."""
+    shoulder = (0, -8)
+    if commander:
+        elbows, hands = [(-20, -30), (24, -19)], [(-24, -52), (46, -11)]
+    else:
+        elbows, hands = [(-24, -31), (26, -24)], [(-27, -52), (31, 4)]
+    parts = [limb("Spine", (0, 10), (0, -50), 10)]
+    for side, elbow, hand in zip("LR", elbows, hands):
+        parts += [limb("UpperArm" + side, shoulder, elbow, 9), limb("ForeArm" + side, elbow, hand, 9),
+                  joint("Elbow" + side, elbow, 14), joint("Hand" + side, hand, 13)]
+    parts.append(joint("Shoulder", shoulder, 15))
     head_children = []
     if commander:
+        for side, sign in (("L", -1), ("R", 1)):
+            parts.append(limb("Board" + side, (sign * 6, -12), (sign * 15, -19), 6, YELLOW))
         head_children = [
-            part("Crown", (0, 18), (42, 18), INK),
-            part("Brim", (7, 9), (54, 7), INK),
-            part("Badge", (0, 19), (10, 10), YELLOW, "Ellipse"),
+            part("Crown", (0, 17), (40, 17), INK),
+            part("Brim", (7, 9), (52, 7), INK),
+            part("Badge", (0, 18), (10, 10), YELLOW, "Ellipse"),
         ]
-    parts = [
-        part("Neck", (0, -3), (9, 14), STICK),
-        part("Shoulders", (0, -12), (66, 11), STICK),
-        part("Torso", (0, -36), (11, 48), STICK),
-        part("ArmL", (-35, -28), (10, 34), STICK, rot=-12),
-        part("ArmR", (35, -28), (10, 34), STICK, rot=12),
-        part("ShoulderL", (-32, -12), (15, 15), STICK, "Ellipse"),
-        part("ShoulderR", (32, -12), (15, 15), STICK, "Ellipse"),
-        part("ElbowL", (-38, -44), (13, 13), STICK, "Ellipse"),
-        part("ElbowR", (38, -44), (13, 13), STICK, "Ellipse"),
-    ]
-    if commander:
-        parts += [part("EpauletteL", (-31, -6), (20, 6), YELLOW), part("EpauletteR", (31, -6), (20, 6), YELLOW)]
-    parts.append(part("Head", (0, 24), (40, 40), STICK, "Ellipse", children=head_children))
+    else:
+        parts += [part("Barrel", (32, 22), (9, 28), RED), part("Grip", (34, 8), (9, 14), RED)]
+    parts.append(part("Head", (0, 27), (38, 38), STICK, "Ellipse", children=head_children))
     return obj("Figure", components=[rect(size=(124, 124)),
                                      {"type": "Animator", "fields": {"controller": "story_line_talk"}}],
                children=parts)

@@ -49,6 +49,8 @@ class GameSceneTest : public testing_support::ContentTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(loaded_);
+        // A returning player: the mission's story line was told already.
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_HasComfirmMission, [] { return true; });
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetIdleMoney, [] { return kIdleMoney; });
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetUserMoney, [this] { return paid; });
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_ChangeUserMoney, [this](int amount) {

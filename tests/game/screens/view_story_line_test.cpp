@@ -16,13 +16,16 @@
 #include "corelib/prefab_module.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
+#include "engine/content/scenes.h"
 #include "engine/core/assets.h"
+#include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 #include "game/data/config_tables.h"
 #include "game/data/global_va.h"
 #include "game/data/startup/game_content.h"
 #include "game/progress/user_info.h"
 #include "game/screens/typewriter_effect.h"
+#include "game/training/training_manager.h"
 #include "services/analytics/analytic_system.h"
 #include "services/sound/easy_sound.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -390,3 +393,60 @@ TEST_F(StoryLineTest, FewerTypingSoundsThanSpeakersAreReusedWithAWarning) {
 }
 
 }  // namespace
+
+// The game scene as shipped, for a new player: the main controller asks the
+// story line first, so the trainings wait for the dialogue, which the view's
+// show on "GE_Storyline" plays from its first line.
+class StoryLineSceneTest : public testing_support::UiTest {
+protected:
+    StoryLineSceneTest() {
+        ctx_.paths().content = ContentFolder();
+        graphics().drawOnlyForScreenshots = true;
+        AudioSystem::Current().SetBackend(MakeSilentAudioBackend());
+        game::RegisterGameContent();
+        loaded_ = game::LoadGameContent(ctx_.paths().content);
+        if (auto* registry = Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
+        game::GlobalVA::userInfo()->missionInfo.mission = 1;
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_HasComfirmMission,
+                                       [this] { return confirms > 0; });
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_ConfirmMission, [this] { return ++confirms > 0; });
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetIdleMoney, [] { return 0; });
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_ChangeUserMoney, [](int) { return true; });
+        services::AnalyticSystem::Initialize();
+        auto* showTraining = Assets::Current().FindAs<varasset::VEvent>("Game.EventShowTraining");
+        if (showTraining) showTraining->AddListener(this, "count", [this] { ++handedBack; });
+        InstallSceneBuilder(world(), ctx_.paths().content / "scenes");
+        world().LoadScene(1);
+        frame();
+    }
+    ~StoryLineSceneTest() override { world().Clear(); }
+
+    bool loaded_ = false;
+    int confirms = 0;
+    int handedBack = 0;
+};
+
+TEST_F(StoryLineSceneTest, ANewMissionsDialogueHoldsTheTrainingsUntilItEnds) {
+    ASSERT_TRUE(loaded_);
+    frame();  // the main controller's first frame
+    SceneObject* holder = world().Find("StorylineCanvas/Storyline");
+    ASSERT_NE(holder, nullptr);
+    auto* story = holder->GetComponent<game::ViewStoryLine>();
+    ASSERT_NE(story, nullptr);
+    EXPECT_TRUE(story->isPlaying()) << "asked at scene start";
+    EXPECT_EQ(confirms, 1);
+    auto* trainings = world().Find("TrainingCenter")->GetComponent<game::MiniTrainingManager>();
+    tick(2);
+    EXPECT_EQ(trainings->current(), nullptr) << "no training plays under the dialogue";
+
+    GameEvents::Current().Send("GE_Storyline");
+    View* view = Views::Current().Find("Storyline");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->state(), ViewState::Shown) << "at once: the screen fades its own content in";
+    tick(0.8);
+    EXPECT_EQ(story->lstItems.at(0)->storyLineTxt->text, "Rookie! Bandits hold the desert trail.")
+        << "started again from the first line";
+    Click({540 - 24 - 72, 960 - 24 - 32});
+    EXPECT_EQ(handedBack, 1) << "Skip hands back to the trainings";
+    EXPECT_EQ(confirms, 2);
+}
