@@ -11,7 +11,6 @@
 // asks it at scene start whether a dialogue is due (CheckShow).
 #pragma once
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/content/registry.h"
@@ -20,7 +19,6 @@
 #include "engine/core/scene.h"
 #include "engine/ui/view.h"
 #include "game/data/config_rows.h"
-#include "game/screens/game_events.h"
 
 namespace varasset {
 class BoolAsset;
@@ -40,10 +38,6 @@ class StringCollector;
 namespace game {
 
 class TypewriterEffect;
-
-struct ViewStorylineEvent {
-    static constexpr std::string_view GEMainbase = GE::Mainbase;
-};
 
 // One speaker's dialogue box: its text typed by a TypewriterEffect, its show
 // and hide animation, its typing click. The box grows downwards to hold the
