@@ -222,6 +222,8 @@ class CashInTheGameSceneTest : public testing_support::MoneyTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(loaded_);
+        // A returning player: the mission's story line was told already.
+        corelib::ApiSystem::AddCommand(game::UserInfo::CMD_HasComfirmMission, [] { return true; });
         services::AnalyticSystem::Initialize();
         engine::InstallSceneBuilder(world(), ctx_.paths().content / "scenes");
         world().LoadScene(1);
