@@ -231,6 +231,9 @@ void ViewStoryLine::Init() {
     }
     screen::Wire(m_skipAllBtn.get(), *this, [this] { OnSkipAllButton(); });
     screen::Wire(m_skipBtn.get(), *this, [this] { OnSkipButton(); });
+    // Escape skips, as the Skip button does.
+    if (auto* v = gameObject().GetComponent<engine::View>())
+        v->SetCloseHandler([this] { OnSkipAllButton(); });
 }
 
 void ViewStoryLine::Show() {

@@ -205,7 +205,8 @@ TEST_F(GameRunTest, TablesAreFetchedAndCachedThenReadFromTheCacheWhenTheServerIs
     ASSERT_EQ(server.Stop(), "exit 0");
     Outcome second = RunToFirstEvent({"--config-url", server.base()});
     ASSERT_TRUE(Exited(second.status, 0)) << DescribeStatus(second.status) << "\n" << second.err;
-    EXPECT_EQ(FirstGameEvent(second.log), "GE_Storyline") << second.log;
+    // The first start opened the mission's dialogue, which confirms it.
+    EXPECT_EQ(FirstGameEvent(second.log), "GE_Mainbase") << second.log;
     EXPECT_EQ(Count(second.log, "A cached version [1] with localId <"), static_cast<int>(tables.size()))
         << second.log;
     EXPECT_EQ(Count(second.log, "can not be found"), 0) << second.log;

@@ -288,6 +288,7 @@ TEST_F(StoryLineTest, SkipAfterTwoLinesLogsBothEventsConfirmsAndStopsTheClicks) 
     EXPECT_EQ(Clicks("Typing_Commander"), commander) << "silent once the line is typed";
     ASSERT_FALSE(Box(1).fullyDisplayed());
     EXPECT_GT(Clicks("Typing_Player"), 0) << "the hero's clicks are his own";
+    EXPECT_TRUE(view->closable()) << "Escape skips too";
     TapSkip();
     EXPECT_TRUE(Logged("story_line_message_view\n\tfinish_tap_box: 2\n"));
     EXPECT_TRUE(Logged("story_line_skip\n\tmission_id: 1\n"));
