@@ -258,10 +258,9 @@ void ViewStoryLine::Show() {
 bool ViewStoryLine::TryGetData() {
     lstData.clear();
     int mission = CurrentMission();
+    // A mission past the authored ones tells the lines of the mission it replays.
     if (StoryLineAsset* table = GlobalVA::isInited() ? GlobalVA::storyLine() : nullptr)
-        if (auto rows = table->Value())
-            for (const StoryLine& row : *rows)
-                if (row.mission == mission) lstData.push_back(row);
+        for (const StoryLine* row : table->GetLines(mission)) lstData.push_back(*row);
     if (lstData.empty()) {
         engine::LogWarning("Don't have StoryLine Data of current missing : " + std::to_string(mission));
         return false;

@@ -308,16 +308,25 @@ TEST_F(StoryLineTest, SkipAfterTwoLinesLogsBothEventsConfirmsAndStopsTheClicks) 
 }
 
 TEST_F(StoryLineTest, AMissionWithoutLinesIsConfirmedAtOnceWithAWarning) {
-    Lines("1\t0\t0\tFirst.\t3");
-    game::GlobalVA::userInfo()->missionInfo.mission = 11;
+    Lines("1\t0\t0\tFirst.\t3\n3\t0\t0\tThird.\t3");
+    game::GlobalVA::userInfo()->missionInfo.mission = 2;
     EXPECT_FALSE(story->CheckShow()) << "nothing plays: the trainings start";
-    EXPECT_TRUE(log_.Has(LogLevel::Warning, "Don't have StoryLine Data of current missing : 11"));
+    EXPECT_TRUE(log_.Has(LogLevel::Warning, "Don't have StoryLine Data of current missing : 2"));
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(handedBack, 1);
     Open();
     EXPECT_EQ(handedBack, 2) << "shown anyway, it hands back again at once";
     tick(1);
     EXPECT_EQ(Said(0), "");
+}
+
+TEST_F(StoryLineTest, AMissionPastTheAuthoredOnesTellsTheLinesOfTheMissionItReplays) {
+    Lines("1\t0\t0\tFirst.\t3\n2\t0\t0\tSecond.\t3");
+    game::GlobalVA::userInfo()->missionInfo.mission = 4;  // the second lap's second mission
+    EXPECT_TRUE(story->CheckShow());
+    Open();
+    tick(1);
+    EXPECT_EQ(Said(0), "Second.");
 }
 
 TEST_F(StoryLineTest, AnEmptyLineTypesNothingAndTheDialogueGoesOn) {
