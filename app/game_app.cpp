@@ -99,6 +99,7 @@ bool GameApp::Start() {
 
     auto& services = engine::services::Current();
     services.remoteConfigUrl = options_.remoteConfigUrl;
+    services.openUrls = !options_.headless;
     userProperties_ = std::make_unique<AnalyticsUserProperties>();
     game::UserPropertyTarget::Current().sink = userProperties_.get();
 

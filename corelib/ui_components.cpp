@@ -114,6 +114,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
             .Field("interactable", &CanvasGroup::interactable)
             .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     });
+    registry.AddDeclared<RectMask>("RectMask", [](ComponentType<RectMask>&) {});
     registry.AddDeclared<Image>("Image", [](ComponentType<Image>& t) {
         GraphicFields(t);
         t.Custom("shape", FieldKind::String,

@@ -48,7 +48,7 @@ void Input::Frame() {
     frame_ = std::move(queued_);
     queued_.clear();
     for (const Tap& tap : frame_) {
-        position_ = tap.position;
+        if (tap.phase != TapPhase::Wheel) position_ = tap.position;
         if (tap.phase == TapPhase::Down) down_ = true;
         if (tap.phase == TapPhase::Up) down_ = false;
         auto handlers = handlers_;  // a handler may add or remove handlers

@@ -1,6 +1,8 @@
 // Taps: the game's only input. A mouse button or a finger going down, moving
 // and coming up becomes a Tap in the 540x960 screen space (origin bottom-left,
-// y up: the same space the UI lays rect transforms out in). The backend
+// y up: the same space the UI lays rect transforms out in); a turn of the
+// mouse wheel is a Wheel tap at the pointer, which only scrolling lists hear
+// (it never presses or clicks anything). The backend
 // queues taps as its events arrive, tests Inject them; every frame's input
 // phase hands the queued taps, in order, to the handlers (the UI's event
 // system first of all) and keeps them readable for the rest of the frame.
@@ -18,12 +20,13 @@
 
 namespace engine {
 
-enum class TapPhase { Down, Move, Up };
+enum class TapPhase { Down, Move, Up, Wheel };
 
 struct Tap {
     TapPhase phase = TapPhase::Down;
     glm::vec2 position{0};
     int pointer = 0;  // 0: the mouse; fingers count from 1
+    float wheel = 0;  // Wheel: notches turned, positive away from the player (scrolls the view up)
 };
 
 class Input {
@@ -36,6 +39,8 @@ public:
     void Inject(const Tap& tap) { queued_.push_back(tap); }
     // A whole tap (down and up at one place), delivered in the next frame.
     void InjectClick(glm::vec2 position);
+    // A turn of the mouse wheel over `position`, delivered in the next frame.
+    void InjectWheel(glm::vec2 position, float notches) { Inject({TapPhase::Wheel, position, 0, notches}); }
 
     // This frame's taps, in the order they happened.
     const std::vector<Tap>& taps() const { return frame_; }

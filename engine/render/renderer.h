@@ -82,6 +82,8 @@ public:
     virtual void DrawTexture(const Texture& texture, const RectF& dest, Color tint,
                              const std::optional<RectF>& source = std::nullopt) = 0;
     virtual void EndFrame() = 0;
+    // Later draws keep inside `rect` (pixels); none: the whole frame again.
+    virtual void SetClip(const std::optional<RectF>& rect) { (void)rect; }
 
     // None when the file cannot be read (a warning names it).
     virtual std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file) = 0;

@@ -123,6 +123,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -171,6 +172,17 @@ void SdlRenderer::DrawTexture(const Texture& texture, const RectF& dest, Color t
     } else {
         SDL_RenderCopyF(renderer_, t, nullptr, &d);
     }
+}
+
+void SdlRenderer::SetClip(const std::optional<RectF>& rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(rect->x)), y0 = static_cast<int>(std::floor(rect->y));
+    int x1 = static_cast<int>(std::ceil(rect->x + rect->w)), y1 = static_cast<int>(std::ceil(rect->y + rect->h));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void SdlRenderer::EndFrame() {
@@ -311,6 +323,17 @@ void SdlRenderer::PumpEvents(Input& input, World& world) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
                 input.Inject({TapPhase::Move, toScreen(float(e.motion.x), float(e.motion.y)), 0});
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                // The window's mouse position, mapped into the logical area like the buttons' events.
+                float lx = 0, ly = 0;
+                SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+                float notches = float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                input.InjectWheel(toScreen(lx, ly), notches);
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {

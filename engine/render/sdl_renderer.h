@@ -45,6 +45,7 @@ public:
     void DrawTexture(const Texture& texture, const RectF& dest, Color tint,
                      const std::optional<RectF>& source) override;
     void EndFrame() override;
+    void SetClip(const std::optional<RectF>& rect) override;
     std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file) override;
     std::shared_ptr<Texture> RenderText(std::string_view utf8, const TextStyle& style) override;
     glm::ivec2 MeasureText(std::string_view utf8, const TextStyle& style) override;

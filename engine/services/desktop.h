@@ -21,6 +21,17 @@ class Text;
 
 namespace engine::services {
 
+// Windowed: the system's opener (SDL_OpenURL), a warning when it fails.
+// Headless: the address is only logged.
+class DesktopUrlOpener : public IUrlOpener {
+public:
+    explicit DesktopUrlOpener(bool open) : open_(open) {}
+    void OpenUrl(const std::string& url) override;
+
+private:
+    bool open_;
+};
+
 // One JSON object per line: {"time":"2026-01-01T00:00:00Z","name":...,"parameters":{...}}.
 class JsonLinesEvents : public IAnalytics, public IEventTracker {
 public:

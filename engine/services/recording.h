@@ -31,6 +31,12 @@ public:
     std::map<std::string, std::string> properties;
 };
 
+class RecordingUrlOpener : public IUrlOpener {
+public:
+    void OpenUrl(const std::string& url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
 class RecordingTracker : public IEventTracker {
 public:
     void TrackEvent(const std::string& name, const Params& params) override {

@@ -37,6 +37,11 @@ IAnalytics& Services::analytics() {
     return *analytics_;
 }
 
+IUrlOpener& Services::urlOpener() {
+    if (!urlOpener_) urlOpener_ = std::make_unique<DesktopUrlOpener>(openUrls);
+    return *urlOpener_;
+}
+
 IEventTracker& Services::attribution() {
     if (!attribution_) attribution_ = std::make_unique<JsonLinesEvents>("attribution.jsonl");
     return *attribution_;

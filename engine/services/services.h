@@ -1,7 +1,8 @@
 // The platform services the game's facades talk to, each behind a small
 // interface: the analytics service (events with text parameters, user
 // properties), the install-attribution service and the engine's own analytics
-// (events with a text dictionary), the remote-configuration service
+// (events with a text dictionary), the system's address opener (a browser or
+// the store, for the game's store page), the remote-configuration service
 // (dependency check, fetch, activate, read values as text), the local
 // notification service (channels, scheduled notifications, cancel) and the
 // ads mediation SDK (engine/services/ads.h).
@@ -99,6 +100,14 @@ public:
     virtual void CancelAll() = 0;
 };
 
+// Hands an address to the system's opener. Callers check what they open:
+// the opener opens whatever it is given.
+class IUrlOpener {
+public:
+    virtual ~IUrlOpener() = default;
+    virtual void OpenUrl(const std::string& url) = 0;
+};
+
 class IAdsSdk;
 
 // How the desktop advert backend behaves, so that every path of the SDK can
@@ -124,6 +133,7 @@ public:
     IRemoteConfig& remoteConfig();
     ILocalNotificationService& notifications();
     IAdsSdk& ads();
+    IUrlOpener& urlOpener();
 
     void SetAnalytics(std::unique_ptr<IAnalytics> s) { analytics_ = std::move(s); }
     void SetAttribution(std::unique_ptr<IEventTracker> s) { attribution_ = std::move(s); }
@@ -131,12 +141,16 @@ public:
     void SetRemoteConfig(std::unique_ptr<IRemoteConfig> s) { remoteConfig_ = std::move(s); }
     void SetNotifications(std::unique_ptr<ILocalNotificationService> s) { notifications_ = std::move(s); }
     void SetAds(std::unique_ptr<IAdsSdk> s);
+    void SetUrlOpener(std::unique_ptr<IUrlOpener> s) { urlOpener_ = std::move(s); }
 
     // Read by the desktop remote configuration when it is first made (the app
     // sets them from --remote-config-url). Empty: no remote settings.
     std::string remoteConfigUrl;
     double remoteConfigTimeout = 10;
     AdSimulation adSimulation;
+    // Read by the desktop opener when it is first made: a windowed run hands
+    // addresses to the system, a headless one only logs them.
+    bool openUrls = false;
 
 private:
     std::unique_ptr<IAnalytics> analytics_;
@@ -145,6 +159,7 @@ private:
     std::unique_ptr<IRemoteConfig> remoteConfig_;
     std::unique_ptr<ILocalNotificationService> notifications_;
     std::unique_ptr<IAdsSdk> ads_;
+    std::unique_ptr<IUrlOpener> urlOpener_;
 };
 
 // The current context's services.

@@ -3,6 +3,12 @@
 //   object or of any object below it (the first handler up from the graphic
 //   that was hit). Down and up go to the handler pressed; click follows an
 //   up on the same handler that took the down.
+// - DragHandler: the first one up from the graphic pressed hears the pointer
+//   move once it has gone kDragThreshold from where it went down. From then
+//   on the drag owns the pointer: the handler pressed hears its up at once
+//   and no click follows, so dragging a list never taps the item under it.
+// - ScrollHandler: the first one up from the graphic under the pointer hears
+//   the mouse wheel.
 // - UiEvent: a signal (engine/core/signal.h) of clicks and view moments. A
 //   listener added for a receiver replaces that receiver's earlier one, so
 //   setting a button up twice never doubles it, and is never called once the
@@ -28,6 +34,8 @@ struct PointerEvent {
     glm::vec2 position{0};  // screen space, y up
     int pointer = 0;
     Graphic* target = nullptr;  // the graphic hit (none when the up lands elsewhere)
+    glm::vec2 delta{0};         // drags: the move since the last drag call
+    float wheel = 0;            // scrolls: notches, positive away from the player
 };
 
 class PointerHandler {
@@ -36,6 +44,23 @@ public:
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnPointerClick(const PointerEvent&) {}
+};
+
+// Screen pixels a pressed pointer moves before it drags.
+inline constexpr float kDragThreshold = 10;
+
+class DragHandler {
+public:
+    virtual ~DragHandler() = default;
+    virtual void OnBeginDrag(const PointerEvent&) {}
+    virtual void OnDrag(const PointerEvent&) {}
+    virtual void OnEndDrag(const PointerEvent&) {}
+};
+
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(const PointerEvent&) {}
 };
 
 class UiEvent : public Signal<> {

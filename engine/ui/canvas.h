@@ -10,6 +10,8 @@
 //   above them) take taps; switched off, or missing, they take none.
 // - CanvasGroup: multiplies the alpha of its subtree, and can make it
 //   non-interactable or let taps pass through it.
+// - RectMask: its subtree draws and takes taps only inside its own rect (a
+//   scrolling list's window); the rect is taken as laid out, unrotated.
 #pragma once
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -37,5 +39,7 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
 };
+
+class RectMask : public Component {};
 
 }  // namespace engine

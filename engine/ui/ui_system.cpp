@@ -1,6 +1,8 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 #include "engine/anim/properties.h"
 #include "engine/core/context.h"
@@ -33,11 +35,32 @@ shapes::Affine2 ToPixels(const shapes::Affine2& screen) {
     return Compose(flip, screen);
 }
 
-PointerHandler* HandlerFor(Graphic* g) {
+// The first live handler of that kind up from the graphic.
+template <class H>
+H* HandlerFor(Graphic* g) {
     for (SceneObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) return h;
+            if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled()) return h;
     return nullptr;
+}
+
+template <class H>
+H* Live(const WeakRef<Component>& ref) {
+    Component* c = ref.get();
+    return c && c->isActiveAndEnabled() ? dynamic_cast<H*>(c) : nullptr;
+}
+
+// The screen rect (y up) a laid-out rect covers, as its corners' bounds.
+RectF ScreenBounds(const RectF& local, const shapes::Affine2& toScreen) {
+    glm::vec2 a = toScreen.Apply({local.x, local.y}), b = toScreen.Apply({local.x + local.w, local.y + local.h});
+    glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+RectF Intersect(const RectF& a, const RectF& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 // The animator drives these by name ("Image" "color", "Image" "fill", ...).
@@ -81,7 +104,8 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::Visit(SceneObject& o, const RectF& parentRect, const shapes::Affine2& parentToScreen,
-                     float alpha, bool blocks, Canvas* canvas, Group& group, int& sequence) {
+                     float alpha, bool blocks, Canvas* canvas, const std::optional<RectF>& parentClip,
+                     Group& group, int& sequence) {
     if (!o.activeSelf() || o.destroyed()) return;
     Canvas* own = o.GetComponent<Canvas>();
     RectF rect = parentRect;
@@ -104,6 +128,11 @@ void UiSystem::Visit(SceneObject& o, const RectF& parentRect, const shapes::Affi
         toScreen = rt->toScreen();
     }
     if (own && !own->enabled()) return;
+    std::optional<RectF> clip = parentClip;
+    if (auto* mask = o.GetComponent<RectMask>(); mask && mask->enabled()) {
+        RectF bounds = ScreenBounds(rect, toScreen);
+        clip = clip ? Intersect(*clip, bounds) : bounds;
+    }
     for (auto* g : o.GetComponents<CanvasGroup>()) {
         if (!g->enabled()) continue;
         alpha *= g->alpha;
@@ -118,8 +147,9 @@ void UiSystem::Visit(SceneObject& o, const RectF& parentRect, const shapes::Affi
     }
     if (own) canvas = own;
     for (auto* g : o.GetComponents<Graphic>())
-        if (g->enabled()) target->nodes.push_back({g, rect, toScreen, alpha, blocks, canvas});
-    for (auto& child : o.children()) Visit(*child, rect, toScreen, alpha, blocks, canvas, *target, sequence);
+        if (g->enabled()) target->nodes.push_back({g, rect, toScreen, alpha, blocks, canvas, clip});
+    for (auto& child : o.children())
+        Visit(*child, rect, toScreen, alpha, blocks, canvas, clip, *target, sequence);
     for (auto& n : nested) groups_.push_back(std::move(n));
 }
 
@@ -138,7 +168,7 @@ void UiSystem::Layout() {
                 Group g{c, c->sortingOrder, sequence++, {}};
                 groups_.push_back({});
                 size_t at = groups_.size() - 1;
-                Visit(*o, {}, {}, 1.0f, true, nullptr, g, sequence);
+                Visit(*o, {}, {}, 1.0f, true, nullptr, std::nullopt, g, sequence);
                 groups_[at] = std::move(g);
                 continue;
             }
@@ -154,8 +184,23 @@ void UiSystem::Layout() {
 
 void UiSystem::Draw(Renderer& r) {
     Layout();
-    for (auto& n : nodes_)
-        if (n.alpha > 0) n.graphic->Draw(r, n.local, ToPixels(n.toScreen), n.alpha);
+    const float height = Graphics::ScreenSize().y;
+    std::optional<RectF> current;
+    for (auto& n : nodes_) {
+        if (n.alpha <= 0) continue;
+        if (n.clip && n.clip->w * n.clip->h <= 0) continue;
+        if (n.clip.has_value() != current.has_value() ||
+            (n.clip && (n.clip->x != current->x || n.clip->y != current->y || n.clip->w != current->w ||
+                        n.clip->h != current->h))) {
+            current = n.clip;
+            // Renderer pixels are y down.
+            std::optional<RectF> pixels;
+            if (current) pixels = RectF{current->x, height - current->y - current->h, current->w, current->h};
+            r.SetClip(pixels);
+        }
+        n.graphic->Draw(r, n.local, ToPixels(n.toScreen), n.alpha);
+    }
+    if (current) r.SetClip(std::nullopt);
 }
 
 std::vector<Graphic*> UiSystem::RaycastAll(glm::vec2 screen) {
@@ -163,6 +208,7 @@ std::vector<Graphic*> UiSystem::RaycastAll(glm::vec2 screen) {
     std::vector<Graphic*> hits;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
         if (!it->graphic->raycastTarget || !it->blocksRaycasts || !HasEnabledRaycaster(it->canvas)) continue;
+        if (it->clip && !it->clip->Contains(screen)) continue;
         glm::vec2 local = Inverse(it->toScreen).Apply(screen);
         if (it->graphic->HitTest(it->local, local)) hits.push_back(it->graphic);
     }
@@ -179,24 +225,69 @@ PointerHandler* UiSystem::HandlerAt(glm::vec2 screen) {
 }
 
 void UiSystem::HandleTap(const Tap& tap) {
-    if (tap.phase == TapPhase::Move) return;
+    if (tap.phase == TapPhase::Wheel) return Scroll(tap);
+    if (tap.phase == TapPhase::Move) return Move(tap);
     Graphic* hit = Raycast(tap.position);
     PointerEvent e{tap.position, tap.pointer, hit};
-    PointerHandler* handler = HandlerFor(hit);
+    PointerHandler* handler = HandlerFor<PointerHandler>(hit);
     if (tap.phase == TapPhase::Down) {
-        pressed_[tap.pointer] = handler ? dynamic_cast<Component*>(handler) : nullptr;
+        Press& p = pressed_[tap.pointer];
+        p = {};
+        p.handler = handler ? dynamic_cast<Component*>(handler) : nullptr;
+        if (auto* drag = HandlerFor<DragHandler>(hit)) p.drag = dynamic_cast<Component*>(drag);
+        p.start = p.last = tap.position;
         if (handler) handler->OnPointerDown(e);
         return;
     }
     auto it = pressed_.find(tap.pointer);
     if (it == pressed_.end()) return;
-    Component* downOn = it->second.get();
+    Press p = it->second;
     pressed_.erase(it);
+    if (p.dragging) {
+        if (auto* drag = Live<DragHandler>(p.drag)) {
+            e.delta = tap.position - p.last;
+            if (e.delta != glm::vec2(0)) drag->OnDrag(e);
+            drag->OnEndDrag(e);
+        }
+        return;
+    }
+    Component* downOn = p.handler.get();
     auto* pressedHandler = dynamic_cast<PointerHandler*>(downOn);
     if (!pressedHandler) return;
     pressedHandler->OnPointerUp(e);
     // A click needs the up on the handler that took the down.
     if (pressedHandler == handler && downOn->isActiveAndEnabled()) pressedHandler->OnPointerClick(e);
+}
+
+void UiSystem::Move(const Tap& tap) {
+    auto it = pressed_.find(tap.pointer);
+    if (it == pressed_.end()) return;
+    Press& p = it->second;
+    auto* drag = Live<DragHandler>(p.drag);
+    if (!drag) return;
+    PointerEvent e{tap.position, tap.pointer, nullptr};
+    if (!p.dragging) {
+        if (glm::length(tap.position - p.start) < kDragThreshold) return;
+        p.dragging = true;
+        // The press gives way to the drag: released now, never clicked.
+        if (auto* pressed = Live<PointerHandler>(p.handler)) pressed->OnPointerUp(e);
+        p.handler = nullptr;
+        e.position = p.start;
+        drag->OnBeginDrag(e);
+        e.position = tap.position;
+    }
+    e.delta = tap.position - p.last;
+    p.last = tap.position;
+    drag->OnDrag(e);
+}
+
+void UiSystem::Scroll(const Tap& tap) {
+    Graphic* hit = Raycast(tap.position);
+    if (auto* scroll = HandlerFor<ScrollHandler>(hit)) {
+        PointerEvent e{tap.position, tap.pointer, hit};
+        e.wheel = tap.wheel;
+        scroll->OnScroll(e);
+    }
 }
 
 }  // namespace engine

@@ -2,10 +2,13 @@
 // canvas): lays every canvas out in the 540x960 screen space, draws the
 // canvases as a layer over the 3D world, and routes taps to the topmost
 // graphic that takes them: by canvas order (sortingOrder, then scene order),
-// then by hierarchy order inside a canvas (later siblings on top).
+// then by hierarchy order inside a canvas (later siblings on top). A pressed
+// pointer that moves far enough becomes a drag (button.h); the wheel goes to
+// the scroll handler under the pointer.
 #pragma once
 #include <glm/vec2.hpp>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -36,6 +39,7 @@ public:
         float alpha;
         bool blocksRaycasts;
         Canvas* canvas;  // the nearest canvas above the graphic
+        std::optional<RectF> clip;  // screen space, y up: the RectMasks above it, intersected
     };
 
     void Layout();
@@ -59,12 +63,21 @@ private:
         int sequence;
         std::vector<Node> nodes;
     };
+    // One pointer from its down to its up.
+    struct Press {
+        WeakRef<Component> handler;  // the pointer handler that took the down
+        WeakRef<Component> drag;     // the drag handler above the graphic pressed
+        glm::vec2 start{0}, last{0};
+        bool dragging = false;
+    };
     void Visit(SceneObject& o, const RectF& parentRect, const shapes::Affine2& parentToScreen, float alpha,
-               bool blocks, Canvas* canvas, Group& group, int& sequence);
+               bool blocks, Canvas* canvas, const std::optional<RectF>& clip, Group& group, int& sequence);
+    void Move(const Tap& tap);
+    void Scroll(const Tap& tap);
 
     std::vector<Group> groups_;
     std::vector<Node> nodes_;
-    std::map<int, WeakRef<Component>> pressed_;  // pointer -> handler that took its down
+    std::map<int, Press> pressed_;  // by pointer
     int inputHandler_ = 0;
     int layer_ = 0;
 };
