@@ -180,7 +180,8 @@ void SdlRenderer::SetClip(const std::optional<RectF>& rect) {
         return;
     }
     int x0 = static_cast<int>(std::floor(rect->x)), y0 = static_cast<int>(std::floor(rect->y));
-    int x1 = static_cast<int>(std::ceil(rect->x + rect->w)), y1 = static_cast<int>(std::ceil(rect->y + rect->h));
+    int x1 = static_cast<int>(std::ceil(rect->x + rect->w)),
+        y1 = static_cast<int>(std::ceil(rect->y + rect->h));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(renderer_, &r);
 }

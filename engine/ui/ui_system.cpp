@@ -52,7 +52,8 @@ H* Live(const WeakRef<Component>& ref) {
 
 // The screen rect (y up) a laid-out rect covers, as its corners' bounds.
 RectF ScreenBounds(const RectF& local, const shapes::Affine2& toScreen) {
-    glm::vec2 a = toScreen.Apply({local.x, local.y}), b = toScreen.Apply({local.x + local.w, local.y + local.h});
+    glm::vec2 a = toScreen.Apply({local.x, local.y}),
+              b = toScreen.Apply({local.x + local.w, local.y + local.h});
     glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }

@@ -38,7 +38,7 @@ public:
         shapes::Affine2 toScreen;  // screen space, y up
         float alpha;
         bool blocksRaycasts;
-        Canvas* canvas;  // the nearest canvas above the graphic
+        Canvas* canvas;             // the nearest canvas above the graphic
         std::optional<RectF> clip;  // screen space, y up: the RectMasks above it, intersected
     };
 

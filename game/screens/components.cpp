@@ -7,6 +7,7 @@
 #include "game/screens/money_reward_game.h"
 #include "game/screens/progression_bar.h"
 #include "game/screens/resource_cash.h"
+#include "game/screens/scroll_view_system.h"
 #include "game/screens/tab_view.h"
 #include "game/screens/trigger_event.h"
 #include "game/screens/tutorial_control.h"
@@ -16,6 +17,7 @@
 #include "game/screens/ui_info_character.h"
 #include "game/screens/ui_particle_burst.h"
 #include "game/screens/upgrade_controller.h"
+#include "game/screens/view_collection.h"
 #include "game/screens/view_complete.h"
 #include "game/screens/view_fade.h"
 #include "game/screens/view_idle_reward.h"
@@ -23,7 +25,10 @@
 #include "game/screens/view_loading.h"
 #include "game/screens/view_main_base.h"
 #include "game/screens/view_mission_brief.h"
+#include "game/screens/view_player_info.h"
+#include "game/screens/view_ratting.h"
 #include "game/screens/view_search.h"
+#include "game/screens/view_setting.h"
 #include "game/screens/view_story_line.h"
 
 namespace game {
@@ -58,6 +63,11 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Add<TypewriterEffect>("TypewriterEffect");
     registry.Add<ViewStoryLineItem>("ViewStoryLineItem");
     registry.Add<ViewStoryLine>("ViewStoryLine");
+    registry.Add<ViewSetting>("ViewSetting");
+    registry.Add<ViewRatting>("ViewRatting");
+    registry.Add<ViewPlayerInfo>("ViewPlayerInfo");
+    registry.Add<ViewCollection>("ViewCollection");
+    registry.Add<ScrollViewSystem>("ScrollViewSystem");
 }
 
 void RegisterScreenComponents() {

@@ -63,9 +63,16 @@ TEST_F(DragScroll, AMovePastTheThresholdDragsTheListAndNeverClicksTheItem) {
         glm::vec2 moved;
     } cases[] = {
         {"a wobble under the threshold is a click", {{150, 150}, {154, 156}, {152, 153}}, 1, {}, {0, 0}},
-        {"a drag up the list", {{150, 150}, {150, 170}, {150, 230}}, 0, {"begin", "drag", "drag", "end"}, {0, 80}},
-        {"a drag ending off the list still ends", {{150, 150}, {150, 90}, {20, 20}}, 0,
-         {"begin", "drag", "drag", "end"}, {-130, -130}},
+        {"a drag up the list",
+         {{150, 150}, {150, 170}, {150, 230}},
+         0,
+         {"begin", "drag", "drag", "end"},
+         {0, 80}},
+        {"a drag ending off the list still ends",
+         {{150, 150}, {150, 90}, {20, 20}},
+         0,
+         {"begin", "drag", "drag", "end"},
+         {-130, -130}},
         {"a drag that starts between items", {{150, 350}, {150, 300}}, 0, {"begin", "drag", "end"}, {0, -50}},
     };
     for (auto& c : cases) {

@@ -1,0 +1,48 @@
+#include "game/screens/view_collection.h"
+
+#include "corelib/prefab_module.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/ui/button.h"
+#include "engine/ui/game_events.h"
+#include "game/screens/game_events.h"
+#include "game/screens/screen_view.h"
+#include "game/screens/scroll_view_system.h"
+#include "game/screens/tab_view.h"
+
+namespace game {
+
+void ViewCollection::Declare(engine::ComponentType<ViewCollection>& t) {
+    t.Field("templateId", &ViewCollection::templateId)
+        .Field("itemTemplate", &ViewCollection::itemTemplate)
+        .Field("tab", &ViewCollection::tab)
+        .Field("scroll", &ViewCollection::scroll);
+}
+
+void ViewCollection::StartController() {
+    corelib::PrefabModule* view = screen::Build(*this, view_, templateId.id);
+    if (!view) return;
+    corelib::PrefabModule *content = nullptr, *tabs = nullptr;
+    engine::Button* close = nullptr;
+    view->GetElements(content, "itemContent", close, "btnClose", tabs, "categoryTab");
+    m_itemContent = content;
+    m_btnClose = close;
+    screen::Wire(close, *this, [this] { HandleButtonCloseOnClick(); });
+    if (!tab.get()) engine::LogWarning("ViewCollection: no tab strip");
+    if (TabView* strip = tab.get(); strip && tabs)
+        strip->StartComponent(*tabs, [this](int i) { HandleClickTab(i); });
+}
+
+void ViewCollection::HandleClickTab(int) {
+    // Every category shows placeholders for now.
+    int n = engine::Random::Current().Range(8, 20);
+    ScrollViewSystem* list = scroll.get();
+    corelib::PrefabModule* content = m_itemContent.get();
+    if (list && content) list->StartComponent(n, itemTemplate, content->transform());
+}
+
+void ViewCollection::HandleButtonCloseOnClick() {
+    engine::GameEvents::Current().Send(GE::Mainbase);
+}
+
+}  // namespace game

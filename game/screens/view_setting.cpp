@@ -1,0 +1,97 @@
+#include "game/screens/view_setting.h"
+
+#include "corelib/api_system.h"
+#include "corelib/prefab_module.h"
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/game_events.h"
+#include "game/progress/user_info.h"
+#include "game/screens/game_events.h"
+#include "game/screens/screen_view.h"
+#include "game/training/anim_events.h"
+#include "services/sound/audio_mixer_controller.h"
+#include "varasset/vevent.h"
+
+namespace game {
+
+using corelib::ApiSystem;
+
+void ToggleSoundSetting::Setup(corelib::PrefabModule& m) {
+    ToggleButton::Setup(m);
+    SetState(ApiSystem::Execute(UserInfo::CMD_GetSoundSetting));
+}
+
+void ToggleSoundSetting::HandleClickButton() {
+    engine::LogInfo("Click button Sound");
+    SetState(ApiSystem::Execute(UserInfo::CMD_ToggleSoundSetting));
+}
+
+void ToggleSoundSetting::SetState(bool isActive) {
+    ToggleButton::SetState(isActive);
+    using Mixer = services::AudioMixerController;
+    ApiSystem::Execute(isActive ? Mixer::CMD_EnableSound : Mixer::CMD_DisableSound);
+}
+
+void ToggleVibrationSetting::Setup(corelib::PrefabModule& m) {
+    ToggleButton::Setup(m);
+    SetState(ApiSystem::Execute(UserInfo::CMD_GetVibrationSetting));
+}
+
+void ToggleVibrationSetting::HandleClickButton() {
+    engine::LogInfo("Click button Vibration");
+    SetState(ApiSystem::Execute(UserInfo::CMD_ToggleVibrationSetting));
+}
+
+void ViewSetting::Declare(engine::ComponentType<ViewSetting>& t) {
+    t.Field("templateId", &ViewSetting::templateId).Field("showViewSettings", &ViewSetting::showViewSettings);
+}
+
+void ViewSetting::StartController() {
+    corelib::PrefabModule* view = screen::Build(*this, view_, templateId.id);
+    if (!view) return;
+    engine::Button* close = nullptr;
+    engine::Animator* animator = nullptr;
+    AnimEvents* events = nullptr;
+    corelib::PrefabModule* sound = nullptr;
+    corelib::PrefabModule* vibrate = nullptr;
+    view->GetElements(sound, "sound", vibrate, "vibration", animator, "animatorUI", events, "animationEvent",
+                      close, "closeButton");
+    m_viewAnimator = animator;
+    m_animEvents = events;
+    closeBtn_ = close;
+    if (sound) toggleSound->Setup(*sound);
+    if (vibrate) vibration->Setup(*vibrate);
+    screen::Wire(close, *this, [this] { HandleClickClose(); });
+}
+
+void ViewSetting::ShowView() {
+    if (engine::Animator* a = m_viewAnimator.get()) a->Play("Setting Show");
+}
+
+void ViewSetting::HandleClickClose() {
+    AnimEvents* events = m_animEvents.get();
+    engine::Animator* animator = m_viewAnimator.get();
+    // Without its hide animation the popup closes at once rather than never.
+    if (!events || !animator) return HandleClose();
+    events->RemoveAllAction("handleAfterHide");
+    events->AddActionEvent("handleAfterHide", varasset::Listener::Of<&ViewSetting::HandleClose>(this), true);
+    animator->Play("Setting Hide");
+}
+
+void ViewSetting::HandleClose() {
+    engine::LogInfo("Click button Close");
+    engine::GameEvents::Current().Send(GE::Mainbase);
+}
+
+void ViewSetting::OnEnable() {
+    if (!showViewSettings) return;
+    showViewSettings->RemoveListener<&ViewSetting::ShowView>(this);
+    showViewSettings->AddListener<&ViewSetting::ShowView>(this);
+}
+
+void ViewSetting::OnDisable() {
+    if (showViewSettings) showViewSettings->RemoveListener<&ViewSetting::ShowView>(this);
+}
+
+}  // namespace game
