@@ -10,6 +10,7 @@
 #include "game/screens/game_events.h"
 #include "game/screens/tutorial_control.h"
 #include "game/screens/upgrade_controller.h"
+#include "game/screens/view_collection.h"
 #include "game/screens/view_complete.h"
 #include "game/screens/view_fade.h"
 #include "game/screens/view_idle_reward.h"
@@ -17,6 +18,7 @@
 #include "game/screens/view_main_base.h"
 #include "game/screens/view_mission_brief.h"
 #include "game/screens/view_search.h"
+#include "game/screens/view_setting.h"
 #include "game/screens/view_story_line.h"
 #include "game/training/photo_avatar.h"
 #include "game/training/training_manager.h"
@@ -49,7 +51,9 @@ void GK_Controller::Start() {
         });
     } else
         engine::LogError("GK_Controller: the game scene has no main base");
+    if (auto* v = viewSetting.get()) v->StartController();
     if (auto* v = viewSearch.get()) v->StartController();
+    if (auto* v = viewCollection.get()) v->StartController();
     if (auto* v = viewIngame.get()) v->StartController();
     if (auto* v = viewComplete.get()) v->StartController();
     if (auto* v = viewMissionBrief.get()) v->StartComponent();
@@ -150,7 +154,9 @@ void GK_Controller::Declare(engine::ComponentType<GK_Controller>& t) {
         .Field("viewMainBase", &GK_Controller::viewMainBase)
         .Field("upgradeHp", &GK_Controller::upgradeHp)
         .Field("upgradeShoot", &GK_Controller::upgradeShoot)
+        .Field("viewSetting", &GK_Controller::viewSetting)
         .Field("viewSearch", &GK_Controller::viewSearch)
+        .Field("viewCollection", &GK_Controller::viewCollection)
         .Field("viewMissionBrief", &GK_Controller::viewMissionBrief)
         .Field("viewIngame", &GK_Controller::viewIngame)
         .Field("viewComplete", &GK_Controller::viewComplete)
