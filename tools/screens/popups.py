@@ -236,9 +236,10 @@ def collection():
         path = p + "Tabs/Tab" + str(i + 1)
         vs = state([(path + ":Image", "m_Color", [rgba(YELLOW), rgba(RAISED)]),
                     (path + "/Caption:Text", "m_Color", [rgba(INK), rgba(WHITE)])], ["active", "idle"])
-        tabs.append(node("Tab" + str(i + 1), [rect((x, 0), (tab_w, 64)), image(RAISED, "RoundedRectangle", 16),
+        # Authored in the active look, state 0, where a switcher starts.
+        tabs.append(node("Tab" + str(i + 1), [rect((x, 0), (tab_w, 64)), image(YELLOW, "RoundedRectangle", 16),
                                               {"type": "Button"}, vs],
-                         [label("Caption", (0, 0), (tab_w - 16, 40), caption, 24, WHITE, True)]))
+                         [label("Caption", (0, 0), (tab_w - 16, 40), caption, 24, INK, True)]))
     tab_y = h / 2 - 104 - 32
     window_top = tab_y - 32 - 16
     window_h = window_top + h / 2 - 24
