@@ -222,7 +222,7 @@ Graphic* UiSystem::Raycast(glm::vec2 screen) {
 }
 
 PointerHandler* UiSystem::HandlerAt(glm::vec2 screen) {
-    return HandlerFor(Raycast(screen));
+    return HandlerFor<PointerHandler>(Raycast(screen));
 }
 
 void UiSystem::HandleTap(const Tap& tap) {
