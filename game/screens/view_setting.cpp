@@ -17,14 +17,26 @@ namespace game {
 
 using corelib::ApiSystem;
 
+namespace {
+// Before the player record has loaded there is no setting to show or flip:
+// the switch keeps its look (and the mixer is left alone) rather than read
+// a missing command as "off".
+template <class C>
+bool Ask(const C& command, bool& answer) {
+    if (!ApiSystem::Has(command.id)) return false;
+    answer = ApiSystem::Execute(command);
+    return true;
+}
+}  // namespace
+
 void ToggleSoundSetting::Setup(corelib::PrefabModule& m) {
     ToggleButton::Setup(m);
-    SetState(ApiSystem::Execute(UserInfo::CMD_GetSoundSetting));
+    if (bool on = false; Ask(UserInfo::CMD_GetSoundSetting, on)) SetState(on);
 }
 
 void ToggleSoundSetting::HandleClickButton() {
     engine::LogInfo("Click button Sound");
-    SetState(ApiSystem::Execute(UserInfo::CMD_ToggleSoundSetting));
+    if (bool on = false; Ask(UserInfo::CMD_ToggleSoundSetting, on)) SetState(on);
 }
 
 void ToggleSoundSetting::SetState(bool isActive) {
@@ -35,12 +47,12 @@ void ToggleSoundSetting::SetState(bool isActive) {
 
 void ToggleVibrationSetting::Setup(corelib::PrefabModule& m) {
     ToggleButton::Setup(m);
-    SetState(ApiSystem::Execute(UserInfo::CMD_GetVibrationSetting));
+    if (bool on = false; Ask(UserInfo::CMD_GetVibrationSetting, on)) SetState(on);
 }
 
 void ToggleVibrationSetting::HandleClickButton() {
     engine::LogInfo("Click button Vibration");
-    SetState(ApiSystem::Execute(UserInfo::CMD_ToggleVibrationSetting));
+    if (bool on = false; Ask(UserInfo::CMD_ToggleVibrationSetting, on)) SetState(on);
 }
 
 void ViewSetting::Declare(engine::ComponentType<ViewSetting>& t) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corelib/api_system.h"
 #include "corelib/prefab_module.h"
 #include "corelib/visual_state.h"
 #include "engine/anim/animator.h"
@@ -115,6 +116,30 @@ TEST_F(ViewSettingTest, AToggleWithoutItsButtonStaysInert) {
     EXPECT_EQ(toggle.button.get(), nullptr);
     EXPECT_EQ(Logged(LogLevel::Warning, "Toggle button is null"), 1);
     toggle.SetState(false);  // no visual state: nothing happens
+}
+
+// The game scene built before any player record (as in scene tests): the
+// switches keep their authored look and the mixer is left as it is.
+class ViewSettingWithoutRecordTest : public testing_support::UiTest {};
+
+TEST_F(ViewSettingWithoutRecordTest, SwitchesStayAsAuthoredAndTheMixerIsLeftAlone) {
+    const char* source = std::getenv("STICKDUEL_SOURCE");
+    ctx_.paths().content = std::filesystem::path(source ? source : ".") / "content";
+    game::RegisterGameContent();
+    ASSERT_TRUE(game::LoadGameContent(ctx_.paths().content));
+    int switched = 0;
+    corelib::ApiSystem::AddCommand(services::AudioMixerController::CMD_DisableSound,
+                                   [&] { return ++switched > 0; });
+    corelib::ApiSystem::AddCommand(services::AudioMixerController::CMD_EnableSound,
+                                   [&] { return ++switched > 0; });
+    auto& o = world().CreateObject("Setting");
+    auto& s = o.AddComponent<game::ViewSetting>();
+    s.StartController();
+    s.toggleSound->HandleClickButton();
+    EXPECT_EQ(switched, 0);
+    EXPECT_EQ(s.toggleSound->vs.get()->state(), 0);
+    EXPECT_EQ(log_.Count(LogLevel::Warning), 0) << log_.Texts(LogLevel::Warning).front();
+    world().Clear();
 }
 
 }  // namespace
