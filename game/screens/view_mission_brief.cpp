@@ -23,6 +23,7 @@
 #include "game/progress/user_info.h"
 #include "game/screens/screen_view.h"
 #include "game/screens/ui_duel_player_stat.h"
+#include "game/screens/view_player_info.h"
 #include "game/training/anim_events.h"
 #include "services/ads/ad_system.h"
 #include "varasset/vasset.h"
@@ -45,13 +46,6 @@ std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
-}
-
-// The figure a third of the way per level bought, from the previous level's
-// to the current level's; the current one from the third level on.
-int Climb(int previous, int current, int levelsBought) {
-    if (levelsBought >= 3) return current;
-    return previous + levelsBought * ((current - previous) / 3);
 }
 
 void Paint(engine::Text* text, engine::Color color) {
@@ -207,17 +201,13 @@ void ViewMissionBrief::ResetUI() {
 void ViewMissionBrief::ResetInfoPlayer() {
     UserInfo* user = Player();
     if (!user) return;
-    ListPlayerLevelAsset* players = GlobalVA::lstPlayerLevelAsset();
     ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
-    if (!players) return;
     const int level = LevelIndex(user->missionInfo.mission, user->missionInfo.stage);
-    PlayerLevel* cur = players->GetPlayerLevel(level);
-    if (!cur) return;
-    // The first level has none before it: its own figures are the start.
-    PlayerLevel* prev = level > 1 ? players->GetPlayerLevel(level - 1) : nullptr;
-    if (!prev) prev = cur;
-    const int hp = Climb(prev->hp, cur->hp, nUpgradeHP ? nUpgradeHP->Value() : 0);
-    const int power = Climb(prev->power, cur->power, nUpgradePower ? nUpgradePower->Value() : 0);
+    // The same figures the player-info popup shows.
+    PlayerFigures figures;
+    if (!CurrentPlayerFigures(varasset::ValueOf(nUpgradeHP), varasset::ValueOf(nUpgradePower), figures))
+        return;
+    const int hp = figures.hp, power = figures.damage;
     if (auto* ui = m_playerUI.get()) ui->Refresh(nullptr, hp, power);
     if (PlayerLevel* enemy = enemies ? enemies->GetInfo(level) : nullptr) ChangeColorText(hp, power, *enemy);
 }
