@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
+#include "engine/ui/view.h"
 #include "game/screens/game_events.h"
 #include "game/screens/screen_view.h"
 #include "game/screens/scroll_view_system.h"
@@ -28,6 +29,9 @@ void ViewCollection::StartController() {
     m_itemContent = content;
     m_btnClose = close;
     screen::Wire(close, *this, [this] { HandleButtonCloseOnClick(); });
+    // Escape does what the close button does.
+    if (auto* v = gameObject().GetComponent<engine::View>())
+        v->SetCloseHandler([this] { HandleButtonCloseOnClick(); });
     if (!tab.get()) engine::LogWarning("ViewCollection: no tab strip");
     if (TabView* strip = tab.get(); strip && tabs)
         strip->StartComponent(*tabs, [this](int i) { HandleClickTab(i); });

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/view.h"
 #include "game/data/global_va.h"
 #include "game/screens/game_events.h"
 #include "game/screens/screen_view.h"
@@ -57,6 +58,9 @@ bool ViewPlayerInfo::Setup() {
     m_damageText = damage;
     m_animEvent = events;
     screen::Wire(close, *this, [this] { HandleClickClose(); });
+    // Escape does what the close button does.
+    if (auto* v = gameObject().GetComponent<engine::View>())
+        v->SetCloseHandler([this] { HandleClickClose(); });
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
+#include "engine/ui/view.h"
 #include "game/data/global_va.h"
 #include "game/screens/game_events.h"
 #include "game/screens/screen_view.h"
@@ -56,6 +57,9 @@ bool ViewRatting::Setup() {
     if (auto buttons = view->GetElementsT<engine::Button>("lstStarBtn"))
         for (engine::Button* b : *buttons) lstStarBtn_.push_back(b);
     AddListeners();
+    // Escape does what the close button does.
+    if (auto* v = gameObject().GetComponent<engine::View>())
+        v->SetCloseHandler([this] { HandleClickClose(); });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
+#include "engine/ui/view.h"
 #include "game/progress/user_info.h"
 #include "game/screens/game_events.h"
 #include "game/screens/screen_view.h"
@@ -75,6 +76,9 @@ void ViewSetting::StartController() {
     if (sound) toggleSound->Setup(*sound);
     if (vibrate) vibration->Setup(*vibrate);
     screen::Wire(close, *this, [this] { HandleClickClose(); });
+    // Escape does what the close button does.
+    if (auto* v = gameObject().GetComponent<engine::View>())
+        v->SetCloseHandler([this] { HandleClickClose(); });
 }
 
 void ViewSetting::ShowView() {

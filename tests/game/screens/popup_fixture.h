@@ -44,6 +44,7 @@ protected:
         if (record_) record_->Load();
         auto& mixer = world().CreateObject("AudioMixer").AddComponent<services::AudioMixerController>();
         mixer.audioMixer = engine::AudioSystem::Current().mixer();
+        engine::Views::Current().CloseOnKey("escape");
         engine::GameEvents::Current().Listen([this](const engine::GameEvent* e) {
             if (e) sent.push_back(e->name);
         });
@@ -94,6 +95,10 @@ protected:
         int n = 0;
         for (auto& t : log_.Texts(engine::LogLevel::Warning)) n += t.rfind("No view named ", 0) != 0;
         return n;
+    }
+    void Escape() {
+        input().InjectKey("escape");
+        frame();
     }
     int Logged(engine::LogLevel level, const std::string& text) const {
         auto texts = log_.Texts(level);

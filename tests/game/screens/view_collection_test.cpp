@@ -147,6 +147,10 @@ TEST_F(ViewCollectionTest, CloseReturnsToTheMainBaseAtOnce) {
     auto& c = Build();
     Tap(c.btnClose());
     EXPECT_EQ(Sent("GE_Mainbase"), 1);
+    engine::GameEvents::Current().Send("GE_Collection");
+    frame();
+    Escape();
+    EXPECT_EQ(Sent("GE_Mainbase"), 2) << "Escape closes it as the button does";
 }
 
 }  // namespace

@@ -83,6 +83,11 @@ TEST_F(ViewPlayerInfoTest, CloseHidesThenReturnsToTheMainBase) {
     Tap(info.closeBtn());
     tick(0.25);
     EXPECT_EQ(Sent("GE_Mainbase"), 2) << "once per close, never doubled";
+    Open("GE_PlayerInfo", show);
+    tick(0.3);
+    Escape();
+    tick(0.25);
+    EXPECT_EQ(Sent("GE_Mainbase"), 3) << "Escape closes it as the button does";
 }
 
 }  // namespace

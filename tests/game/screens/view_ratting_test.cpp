@@ -132,6 +132,12 @@ TEST_F(ViewRattingTest, StarsLightAndLaterOrCloseHideBeforeReturning) {
         tick(0.25);
         EXPECT_EQ(Sent("GE_Mainbase"), 1);
     }
+    Open("GE_Ratting", show);
+    tick(0.3);
+    Escape();
+    EXPECT_TRUE(prompt.animator()->IsInState("Ratting Hide")) << "Escape closes it as the button does";
+    tick(0.25);
+    EXPECT_EQ(Sent("GE_Mainbase"), 2);
     EXPECT_FALSE(info().isShowedRatting) << "only rating marks it done";
     EXPECT_TRUE(opened->empty());
 }

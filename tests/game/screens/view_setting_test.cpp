@@ -104,6 +104,13 @@ TEST_F(ViewSettingTest, ShowPlaysTheShowAndCloseReturnsToTheMainBaseAfterTheHide
     tick(0.25);
     EXPECT_EQ(Sent("GE_Mainbase"), 1);
     EXPECT_EQ(Logged(LogLevel::Info, "Click button Close"), 1);
+
+    Open("GE_Setting", show);
+    tick(0.3);
+    Escape();
+    EXPECT_TRUE(s.animator()->IsInState("Setting Hide")) << "Escape closes it as the button does";
+    tick(0.25);
+    EXPECT_EQ(Sent("GE_Mainbase"), 2);
     EXPECT_EQ(Warnings(), 0);
 }
 
