@@ -38,9 +38,9 @@ void ScrollViewSystem::StartComponent(int nItem, const engine::TemplateId& itemT
     Refresh();
 }
 
-void ScrollViewSystem::LateUpdate() {
-    // A list filled while its screen was hidden had no window height yet.
-    if (engine::RectTransform* window = Window(); window && window->rect().h != laidOutHeight_) Refresh();
+void ScrollViewSystem::Relayout() {
+    engine::Canvas::ForceUpdateCanvases();
+    Refresh();
 }
 
 float ScrollViewSystem::maxScroll() const {
@@ -68,7 +68,6 @@ bool ScrollViewSystem::InWindow(glm::vec2 screen) const {
 
 void ScrollViewSystem::Refresh() {
     engine::RectTransform* window = Window();
-    if (window) laidOutHeight_ = window->rect().h;
     if (!window || count_ == 0 || itemHeight <= 0) return ReturnAll();
     offset_ = std::clamp(offset_, 0.0f, maxScroll());
     // The rows any part of which is in the window, and one more each side.

@@ -43,12 +43,14 @@ public:
     float maxScroll() const;
     // Scrolls to `offset` pixels from the top (clamped) and updates the rows.
     void ScrollTo(float offset);
+    // Makes the rows again for the window as it is laid out now: a list
+    // filled while its screen was hidden had no window height yet.
+    void Relayout();
 
     void OnBeginDrag(const engine::PointerEvent& e) override;
     void OnDrag(const engine::PointerEvent& e) override;
     void OnEndDrag(const engine::PointerEvent& e) override;
     void OnScroll(const engine::PointerEvent& e) override;
-    void LateUpdate() override;
 
 private:
     engine::RectTransform* Window() const;
@@ -65,7 +67,6 @@ private:
     int first_ = 0;
     float offset_ = 0;
     bool dragging_ = false;
-    float laidOutHeight_ = -1;  // the window's height the rows were last made for
 };
 
 }  // namespace game

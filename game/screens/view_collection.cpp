@@ -45,6 +45,10 @@ void ViewCollection::HandleClickTab(int) {
     if (list && content) list->StartComponent(n, itemTemplate, content->transform());
 }
 
+void ViewCollection::OnUIViewStartShow() {
+    if (ScrollViewSystem* list = scroll.get()) list->Relayout();
+}
+
 void ViewCollection::HandleButtonCloseOnClick() {
     engine::GameEvents::Current().Send(GE::Mainbase);
 }

@@ -7,6 +7,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/view.h"
 
 namespace engine {
 class Button;
@@ -20,7 +21,7 @@ namespace game {
 class ScrollViewSystem;
 class TabView;
 
-class ViewCollection : public engine::Component {
+class ViewCollection : public engine::Component, public engine::ViewListener {
 public:
     engine::TemplateId templateId{"Screen - Collection"};
     engine::TemplateId itemTemplate{"Item - Collection"};  // one row of the list
@@ -32,6 +33,8 @@ public:
     void StartController();
     void HandleClickTab(int index);
     void HandleButtonCloseOnClick();
+    // The list was filled while the popup was hidden: it fills its window now.
+    void OnUIViewStartShow() override;
 
     corelib::PrefabModule* view() const { return view_.get(); }
     corelib::PrefabModule* itemContent() const { return m_itemContent.get(); }

@@ -142,6 +142,27 @@ TEST_F(ViewCollectionTest, AThousandRowsMakeOnlyTheRowsInViewAndScrollByWheelAnd
     EXPECT_EQ(Warnings(), 0);
 }
 
+// As in the game: built at scene start while hidden, filled when it shows.
+TEST_F(ViewCollectionTest, AListFilledWhileHiddenFillsItsWindowWhenShown) {
+    ASSERT_TRUE(loaded_);
+    auto& c = Screen<game::ViewCollection>("Collection", [](game::ViewCollection& v) {
+        v.tab = &v.gameObject().AddComponent<game::TabView>();
+        v.scroll = &v.gameObject().AddComponent<game::ScrollViewSystem>();
+    });
+    engine::View* view = c.gameObject().GetComponent<engine::View>();
+    view->Hide();
+    frame();
+    c.StartController();
+    game::ScrollViewSystem& list = *c.scroll.get();
+    list.StartComponent(19, c.itemTemplate, c.itemContent()->transform());
+    engine::GameEvents::Current().Send("GE_Collection");
+    auto* window = c.itemContent()->gameObject().parent()->GetComponent<engine::RectTransform>();
+    int fit = static_cast<int>(window->rect().h / (list.itemHeight + list.spacing));
+    EXPECT_GE(fit, 5);
+    EXPECT_GE(static_cast<int>(list.lstItem.size()), fit)
+        << "the rows that fit the window, in the first shown frame";
+}
+
 TEST_F(ViewCollectionTest, CloseReturnsToTheMainBaseAtOnce) {
     ASSERT_TRUE(loaded_);
     auto& c = Build();
