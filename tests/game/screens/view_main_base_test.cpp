@@ -196,6 +196,9 @@ TEST_F(MainBaseScreenTest, EachButtonSendsItsEventAndShowsItsScreen) {
         else
             EXPECT_TRUE(analytics_->events.empty());
         EXPECT_EQ(mainBase->m_vsNotiPlayerInfo->state(), std::string(c.name) == "player info" ? 0 : 1);
+        // Back to the main base, as the popup's close does: the popup no longer covers it.
+        engine::GameEvents::Current().Send("GE_Mainbase");
+        tick(0.3);
     }
 }
 
