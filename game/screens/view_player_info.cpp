@@ -4,14 +4,19 @@
 
 #include "corelib/prefab_module.h"
 #include "engine/anim/animator.h"
+#include "engine/core/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/view.h"
+#include "game/data/campaign.h"
+#include "game/data/config_tables.h"
 #include "game/data/global_va.h"
+#include "game/progress/user_info.h"
 #include "game/screens/game_events.h"
 #include "game/screens/screen_view.h"
 #include "game/training/anim_events.h"
+#include "game/training/photo_avatar.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
 
@@ -70,6 +75,23 @@ void ViewPlayerInfo::ResetUI() {
         return;
     if (engine::Text* t = m_hpText.get()) t->text = fmt::format("{0}", figures.hp);
     if (engine::Text* t = m_damageText.get()) t->text = fmt::format("{0}", figures.damage);
+    ShowPortrait();
+}
+
+void ViewPlayerInfo::ShowPortrait() {
+    // The hero of the current level's row, photographed at the first start;
+    // without a portrait the template's drawn figure stays.
+    const UserInfo* user = GlobalVA::isInited() ? GlobalVA::userInfo() : nullptr;
+    ListPlayerLevelAsset* levels = GlobalVA::isInited() ? GlobalVA::lstPlayerLevelAsset() : nullptr;
+    if (!user || !levels) return;
+    const PlayerLevel* row =
+        levels->GetPlayerLevel(campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage));
+    auto picture = row ? Portraits::Current().Get(engine::Trim(row->id)) : nullptr;
+    engine::Image* image = m_avatarImg.get();
+    if (!picture || !image) return;
+    image->SetSprite(std::move(picture));
+    image->color = engine::Color::White();
+    for (const auto& drawn : image->gameObject().children()) drawn->SetActive(false);
 }
 
 void ViewPlayerInfo::ShowView() {

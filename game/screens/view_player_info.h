@@ -62,6 +62,7 @@ public:
     engine::Text* damageText() const { return m_damageText.get(); }
     engine::Button* closeBtn() const { return m_closeBtn.get(); }
     engine::Image* avatarImg() const { return m_avatarImg.get(); }
+    void ShowPortrait();
     engine::Animator* animator() const { return m_animator.get(); }
 
 private:

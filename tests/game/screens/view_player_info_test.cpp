@@ -8,6 +8,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/ui/graphic.h"
+#include "game/training/photo_avatar.h"
 #include "tests/game/screens/popup_fixture.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
@@ -64,6 +65,27 @@ TEST_F(ViewPlayerInfoTest, ShowsTheFiguresOfTheCurrentStageAsTheyClimb) {
     EXPECT_PRED2(Near, info.damageText()->color, engine::Color::Hex(0xe2483d)) << "damage is red";
     ASSERT_NE(info.avatarImg(), nullptr) << "the portrait";
     EXPECT_EQ(info.gameObject().children().size(), 1u) << "built once over every show";
+}
+
+TEST_F(ViewPlayerInfoTest, TheHerosPortraitTakesThePlaceOfTheDrawnFigureOnceItIsMade) {
+    ASSERT_TRUE(loaded_);
+    auto& info = Build();
+    Open("GE_PlayerInfo", show);
+    ASSERT_NE(info.avatarImg(), nullptr);
+    auto drawnFigure = [&] {
+        for (const auto& part : info.avatarImg()->gameObject().children())
+            if (part->activeSelf()) return true;
+        return false;
+    };
+    EXPECT_TRUE(drawnFigure()) << "no portrait yet: the drawn figure";
+    struct Picture : engine::Texture {
+        glm::ivec2 size() const override { return {128, 128}; }
+    };
+    std::shared_ptr<engine::Texture> picture = std::make_shared<Picture>();
+    game::Portraits::Current().Put("avatar_hero", picture);
+    Open("GE_PlayerInfo", show);
+    EXPECT_EQ(info.avatarImg()->spriteTexture(), picture);
+    EXPECT_FALSE(drawnFigure());
 }
 
 TEST_F(ViewPlayerInfoTest, CloseHidesThenReturnsToTheMainBase) {
