@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
-#include <string_view>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
 
+#include "corelib/prefab_module.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -14,26 +17,82 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/view.h"
+#include "game/progress/game_utilities.h"
 #include "game/training/tap_control.h"
 
 namespace game {
-namespace {
 
-bool Has(std::string_view name, std::string_view part) {
-    auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
-    std::string n(name), p(part);
-    std::transform(n.begin(), n.end(), n.begin(), lower);
-    std::transform(p.begin(), p.end(), p.begin(), lower);
-    return n.find(p) != std::string::npos;
+std::optional<double> ParseMoney(std::string_view text) {
+    size_t digits = 0;
+    while (digits < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.'))
+        ++digits;
+    if (digits == 0 || text[0] == '.') return std::nullopt;
+    double value = 0, scale = 0;  // scale: the place of the next decimal, 0 before the point
+    for (size_t i = 0; i < digits; ++i) {
+        if (text[i] == '.') {
+            if (scale != 0) return std::nullopt;
+            scale = 0.1;
+        } else if (scale == 0) {
+            value = value * 10 + (text[i] - '0');
+        } else {
+            value += (text[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    std::string_view suffix = text.substr(digits);
+    if (suffix.empty()) return value;
+    const auto& units = GameUtilities::Currencies::format;
+    for (size_t i = 0; i < units.size(); ++i)
+        if (suffix == units[i]) return value * std::pow(1000.0, static_cast<double>(i + 1));
+    return std::nullopt;
 }
+
+namespace {
 
 // Where the bot looks for the training's tap area: the middle of the screen
 // first, then the rest of the band between the top bar and the bottom row.
 constexpr std::array<glm::vec2, 5> kTrainingPoints{
     glm::vec2{270, 480}, glm::vec2{270, 600}, glm::vec2{270, 380}, glm::vec2{150, 500}, glm::vec2{390, 500}};
 
-// The screen a stuck bot names: the topmost shown view.
-std::string ScreenShown() {
+// An advert plays over everything and ends by itself; a tap on it is a
+// click on the advert, which a player does not mean.
+constexpr std::string_view kAdvert = "~Advert";
+
+// The text an element module near `o` names `id` (the object itself or one
+// of its two parents holds the module); none when there is none.
+engine::Text* ElementText(const engine::SceneObject& o, std::string_view id) {
+    const engine::SceneObject* at = &o;
+    for (int up = 0; at && up < 3; ++up, at = at->parent())
+        if (auto* module = at->GetComponent<corelib::PrefabModule>())
+            for (const corelib::ElementInfo& e : module->lstElement)
+                if (e.id == id && !e.component.empty())
+                    return dynamic_cast<engine::Text*>(e.component.front().get());
+    return nullptr;
+}
+
+// The view a graphic lies on, else the name of its root object.
+std::string ScreenOf(const engine::SceneObject& o) {
+    const engine::SceneObject* root = &o;
+    for (const engine::SceneObject* at = &o; at; at = at->parent()) {
+        if (auto* view = at->GetComponent<engine::View>()) return view->registeredName();
+        root = at;
+    }
+    return root->name();
+}
+
+// The training selector above an upgrade button or a tab: the nearest module
+// that names an upgrade group.
+const engine::SceneObject* SelectorOf(const engine::SceneObject& o) {
+    for (const engine::SceneObject* at = o.parent(); at; at = at->parent())
+        if (auto* module = at->GetComponent<corelib::PrefabModule>())
+            for (const corelib::ElementInfo& e : module->lstElement)
+                if (e.id == "grUpgrade") return at;
+    return nullptr;
+}
+
+// The screen a stuck bot names: every shown view.
+std::string ScreensShown() {
     std::string shown;
     for (const std::string& name : engine::Views::Current().names())
         if (engine::View* v = engine::Views::Current().Find(name); v && v->visible())
@@ -42,6 +101,128 @@ std::string ScreenShown() {
 }
 
 }  // namespace
+
+Screen Look() {
+    auto& ui = engine::UiSystem::Current();
+    ui.Layout();  // as the screen stands now (objects may have gone since it was drawn)
+    Screen out;
+    std::vector<const engine::Button*> buttons;
+    const auto& nodes = ui.nodes();
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {  // topmost first
+        if (node->alpha <= 0.01f) continue;
+        engine::SceneObject& o = node->graphic->gameObject();
+        if (!out.money)
+            if (auto* text = dynamic_cast<engine::Text*>(node->graphic);
+                text && ElementText(o, "txt_money") == text)
+                out.money = ParseMoney(text->text);
+        if (!node->blocksRaycasts || !node->graphic->raycastTarget) continue;
+        // A button is pressed where its own graphic is drawn.
+        auto* button = o.GetComponent<engine::Button>();
+        if (!button || std::find(buttons.begin(), buttons.end(), button) != buttons.end()) continue;
+        glm::vec2 center =
+            node->toScreen.Apply({node->local.x + node->local.w / 2, node->local.y + node->local.h / 2});
+        if (ui.HandlerAt(center) != static_cast<engine::PointerHandler*>(button)) continue;  // under another
+        buttons.push_back(button);
+        Seen s;
+        s.name = o.name();
+        s.parent = o.parent() ? o.parent()->name() : "";
+        s.screen = ScreenOf(o);
+        s.at = center;
+        s.interactable = button->IsInteractable();
+        if (engine::Text* price = ElementText(o, "txt_price"); price && &price->gameObject() != &o) {
+            s.upgrade = true;
+            if (price->gameObject().activeInHierarchy()) s.price = ParseMoney(price->text);
+        }
+        if (s.upgrade || s.name == "Tab") s.selector = SelectorOf(o);
+        out.seen.push_back(std::move(s));
+    }
+    for (glm::vec2 p : kTrainingPoints)
+        if (dynamic_cast<ControlTapTap*>(ui.HandlerAt(p))) {
+            Seen training;
+            training.name = "training";
+            training.at = p;
+            out.seen.push_back(training);
+            break;
+        }
+    for (const std::string& name : engine::Views::Current().names())
+        if (engine::View* v = engine::Views::Current().Find(name); v && v->visible()) out.viewShown = true;
+    return out;
+}
+
+const Seen* Choose(const Screen& screen, const Leanings& leanings, float roll) {
+    std::vector<const Seen*> buttons;
+    const Seen* training = nullptr;
+    for (const Seen& s : screen.seen)
+        if (s.name == "training")
+            training = screen.viewShown ? &s : nullptr;  // with no screen up, tapping it leads nowhere
+        else if (s.interactable)
+            buttons.push_back(&s);
+    if (buttons.empty()) return training;
+    const std::string& on = buttons.front()->screen;  // the topmost screen
+    if (on == kAdvert) return nullptr;
+    // The tutorial lifts one button above a layer that takes every other tap.
+    if (buttons.size() == 1 && !training) return buttons.front();
+
+    auto named = [&](std::initializer_list<std::string_view> names) -> const Seen* {
+        for (std::string_view name : names)
+            for (const Seen* s : buttons)
+                if (s->name == name) return s;
+        return nullptr;
+    };
+    auto first = [](std::initializer_list<const Seen*> in) -> const Seen* {
+        for (const Seen* s : in)
+            if (s) return s;
+        return nullptr;
+    };
+    const bool watch = roll < leanings.adChance;
+
+    if (on == "Storyline") {
+        const Seen* skip = named({"Skip"});
+        const Seen* hurry = named({"Bg"});
+        return roll < leanings.skipChance ? first({skip, hurry}) : first({hurry, skip});
+    }
+    if (on == "IdleReward")
+        return watch ? first({named({"WatchAds"}), named({"Collect"})}) : named({"Collect"});
+    if (on == "Complete")
+        return first({watch ? named({"RewardAds", "Reward"}) : nullptr,
+                      named({"NoThanks", "Continue", "Claim", "TryAgain"})});
+    if (on == "Ingame") {
+        // A power-up advert now and then; the duel runs faster for taps.
+        if (roll < leanings.adChance * 0.2f)
+            if (const Seen* ad = named({"Attack", "Defense"})) return ad;
+        return training;
+    }
+    if (on == "MissionBrief") return named({"Fight", "Close"});
+    if (on == "Ratting") return named({"Later", "Close"});
+    if (on == "Setting" || on == "PlayerInfo" || on == "Collection") return named({"Close"});
+    if (on == "Mainbase") {
+        if (const Seen* fight = named({"BtnFight"})) return fight;
+        for (const Seen* s : buttons)
+            if (s->parent == "bag" && watch) return s;
+        // The cheapest upgrade the counter says the player can pay.
+        const Seen* cheapest = nullptr;
+        for (const Seen* s : buttons)
+            if (s->upgrade && s->price && (!screen.money || *s->price <= *screen.money) &&
+                (!cheapest || *s->price < *cheapest->price))
+                cheapest = s;
+        if (cheapest) return cheapest;
+        // Every stat of the training shown at its maximum: on to the other one.
+        const engine::SceneObject* shown = nullptr;
+        bool allMax = true;
+        for (const Seen& s : screen.seen)
+            if (s.upgrade) {
+                shown = s.selector;
+                allMax = allMax && !s.price;
+            }
+        if (shown && allMax)
+            for (const Seen* s : buttons)
+                if (s->name == "Tab" && s->selector != shown) return s;
+        return training;
+    }
+    // A screen the bot does not know: the plain way on, else the training.
+    if (const Seen* on = named({"Skip", "Continue", "Collect", "NoThanks", "Later", "Close"})) return on;
+    return training;
+}
 
 Autoplay::Autoplay(Settings settings) : settings_(settings) {
     system_ = engine::CurrentWorld().AddSystem(engine::Phase::EndFrame, [this] { Step(); });
@@ -58,32 +239,6 @@ void Autoplay::SetEnabled(bool on) {
     engine::LogInfo(on ? "autoplay: on" : "autoplay: off");
 }
 
-std::vector<Autoplay::Target> Autoplay::Tappable() {
-    auto& ui = engine::UiSystem::Current();
-    ui.Layout();  // as the screen stands now (objects may have gone since it was drawn)
-    std::vector<Target> out;
-    std::set<engine::Button*> seen;
-    for (const auto& node : ui.nodes()) {
-        if (!node.blocksRaycasts || node.alpha <= 0.01f || !node.graphic->raycastTarget) continue;
-        glm::vec2 center =
-            node.toScreen.Apply({node.local.x + node.local.w / 2, node.local.y + node.local.h / 2});
-        auto* button = dynamic_cast<engine::Button*>(ui.HandlerAt(center));
-        if (!button || !button->IsInteractable() || !seen.insert(button).second) continue;
-        // Only the button's own graphics count: a label over it reaches it
-        // too, but a button is pressed where it is drawn.
-        bool own = false;
-        for (engine::SceneObject* o = &node.graphic->gameObject(); o; o = o->parent())
-            if (o == &button->gameObject()) own = true;
-        if (own) out.push_back({button->gameObject().name(), center, button});
-    }
-    for (glm::vec2 p : kTrainingPoints)
-        if (dynamic_cast<ControlTapTap*>(ui.HandlerAt(p))) {
-            out.push_back({"training", p, nullptr});
-            break;
-        }
-    return out;
-}
-
 void Autoplay::Step() {
     if (!enabled_ || stuck_) return;
     float dt = engine::Context::Current().time().deltaTime;
@@ -94,71 +249,71 @@ void Autoplay::Step() {
 }
 
 void Autoplay::Decide() {
-    float elapsed = settings_.decisionSeconds;
-    auto targets = Tappable();
-    if (targets.empty()) {
+    const float elapsed = settings_.decisionSeconds;
+    Screen screen = Look();
+    // The bot makes up its mind once for each offer: the roll holds while the
+    // topmost screen and the bonus bag stay as they are.
+    std::string offer;
+    for (const Seen& s : screen.seen)
+        if (s.interactable && s.name != "training") {
+            if (offer.empty()) offer = s.screen;
+            if (s.parent == "bag") offer += "+bag";
+        }
+    if (offer != offer_) {
+        offer_ = offer;
+        roll_ = engine::Random::Current().Value();
+    }
+    const Seen* pick = Choose(screen, settings_.leanings, roll_);
+    if (!pick) {
         sinceWayForward_ += elapsed;
         if (sinceWayForward_ >= settings_.stuckSeconds) {
             stuck_ = true;
             std::string why = "autoplay: stuck for " +
                               std::to_string(static_cast<int>(settings_.stuckSeconds)) +
-                              " s with nothing to tap on " + ScreenShown();
+                              " s with nothing to tap on " + ScreensShown();
             engine::LogError(why);
             if (onStuck) onStuck(why);
         }
         return;
     }
     sinceWayForward_ = 0;
-    ++decisions_;
-
-    auto find = [&](std::initializer_list<std::string_view> parts) -> const Target* {
-        for (std::string_view part : parts)
-            for (const Target& t : targets)
-                if (t.button && Has(t.name, part)) return &t;
-        return nullptr;
-    };
-    auto& random = engine::Random::Current();
-
-    // An advert offered is watched about as often as adChance says; else the
-    // plain way on.
-    if (const Target* ad = find({"ads", "advert", "x3"}))
-        if (random.Value() < settings_.adChance) return Tap(*ad);
-    // Ways on, most decisive first: the dialogue hurried or skipped, rewards
-    // collected, results left, a fight started.
-    for (auto parts :
-         {std::initializer_list<std::string_view>{"skip", "next", "continue", "collect", "claim"},
-          {"nothanks", "no thanks", "later", "close"},
-          {"fight"}})
-        if (const Target* t = find(parts)) return Tap(*t);
-    // The cheapest upgrade a tap reaches (disabled ones do not answer).
-    std::vector<const Target*> upgrades;
-    for (const Target& t : targets)
-        if (t.button && Has(t.name, "upgrade")) upgrades.push_back(&t);
-    if (!upgrades.empty() && random.Range(0, 3) == 0)
-        return Tap(*upgrades[random.Range(0, static_cast<int>(upgrades.size()))]);
-    if (const Target* bag = find({"bag", "bonus"})) return Tap(*bag);
-    for (const Target& t : targets)
-        if (!t.button) {
-            // Taps in bursts, a tap a decision for a few seconds, then a rest.
-            if (restLeft_ > 0) {
-                restLeft_ -= elapsed;
-                return;
-            }
-            if (burstLeft_ <= 0) burstLeft_ = random.Range(15, 40);
-            if (--burstLeft_ == 0) restLeft_ = random.Range(0.3f, 1.2f);
-            engine::Input::Current().InjectClick(t.at);
-            if (lastLogged_ != "training") engine::LogInfo("autoplay: tap training");
-            lastLogged_ = "training";
-            return;
-        }
-    // Nothing but buttons the bot has no use for: the first one a tap reaches.
-    Tap(targets.front());
+    sinceTap_ += elapsed;
+    if (pick->name == "training") return TapTraining(*pick);
+    burstLeft_ = 0;
+    restLeft_ = 0;
+    // A button just pressed is given a moment to answer (a screen on its way
+    // out still shows it); only an upgrade is bought again at once.
+    std::string tapped = pick->parent + "/" + pick->name;
+    if (tapped == lastTap_ && !pick->upgrade && sinceTap_ < settings_.answerSeconds) return;
+    lastTap_ = tapped;
+    sinceTap_ = 0;
+    Tap(*pick);
 }
 
-void Autoplay::Tap(const Target& t) {
-    engine::Input::Current().InjectClick(t.at);
-    engine::LogInfo("autoplay: tap " + t.name);
-    lastLogged_ = t.name;
+void Autoplay::TapTraining(const Seen& s) {
+    // Taps in bursts, a tap a look for a few seconds, then a rest.
+    if (restLeft_ > 0) {
+        restLeft_ -= settings_.decisionSeconds;
+        return;
+    }
+    auto& random = engine::Random::Current();
+    if (burstLeft_ <= 0) {
+        burstLeft_ = random.Range(15, 40);
+        ++decisions_;
+        engine::LogInfo("autoplay: tap training x" + std::to_string(burstLeft_));
+    }
+    if (--burstLeft_ == 0) restLeft_ = random.Range(0.3f, 1.2f);
+    engine::Input::Current().InjectClick(s.at);
+}
+
+void Autoplay::Tap(const Seen& s) {
+    ++decisions_;
+    engine::Input::Current().InjectClick(s.at);
+    // A name many objects share is told by its parent's ("ModeRun/Tab").
+    bool plain = s.name == "Tab" || s.name == "Button";
+    std::string line = "autoplay: tap " + (plain && !s.parent.empty() ? s.parent + "/" : "") + s.name;
+    if (s.price) line += " (" + GameUtilities::Currencies::Convert(*s.price) + ")";
+    engine::LogInfo(line);
 }
 
 }  // namespace game

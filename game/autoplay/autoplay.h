@@ -1,31 +1,74 @@
 // The autoplay bot: a player made of code who sees only what is on screen.
-// Every few tenths of a second of game time it looks at the buttons a tap
-// would reach right now (visible, interactable, not under another graphic:
-// the same raycast a finger's tap goes through), picks one the way a
-// sensible player would, and taps it by its screen position through the
-// input queue; with nothing to press it taps the training in bursts. It
-// never calls the game's commands nor touches the record. Each decision is
-// one log line ("autoplay: tap btnFight"). Seeing no way forward (nothing
-// to tap) for a minute of game time is a dead end: it says which screen it
-// is stuck on and reports it through onStuck.
+// Every few tenths of a second of game time it looks at what a tap would
+// reach right now (buttons visible and not under another graphic: the same
+// raycast a finger's tap goes through, their price texts, the money counter,
+// the training's tap area), picks what a sensible player would, and taps it
+// by its screen position through the input queue. It never calls the game's
+// commands nor touches the record. Each decision is one log line
+// ("autoplay: tap BtnFight"). Finding nothing worth a tap for a minute of
+// game time is a dead end: it says which screen it is stuck on and reports
+// it through onStuck.
+//
+// The looking (Look) and the choosing (Choose) are apart, so the policy can
+// be read and tried on made-up screens.
 #pragma once
 #include <functional>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
-class Button;
+class SceneObject;
 }
 
 namespace game {
+
+// A money text as the game writes it ("950", "12.3K", "1.5aa") as a number;
+// none when it does not read as one.
+std::optional<double> ParseMoney(std::string_view text);
+
+// One thing a tap would reach.
+struct Seen {
+    std::string name;    // the object's name ("BtnFight"); "training" for the training's tap area
+    std::string parent;  // its parent's name ("bag" for the bonus bag's button)
+    std::string screen;  // the view it lies on ("Mainbase"), else its root object's name
+    glm::vec2 at{0};     // where to tap, screen space
+    bool interactable = true;
+    // An upgrade button's price as its text reads; none at its maximum ("MAX").
+    std::optional<double> price;
+    bool upgrade = false;
+    // The training selector a tab or an upgrade button belongs to.
+    const engine::SceneObject* selector = nullptr;
+};
+
+// One look at the screen.
+struct Screen {
+    std::vector<Seen> seen;       // topmost first
+    std::optional<double> money;  // what the money counter shows, when one shows
+    bool viewShown = false;       // some screen of the game is up
+};
+
+// The bot's chances, drawn once per look: `roll` uniform in [0, 1).
+struct Leanings {
+    float adChance = 0.5f;    // an offered advert is watched this often
+    float skipChance = 0.3f;  // a dialogue is skipped rather than hurried
+};
+
+// What a sensible player taps on this screen; none: wait.
+const Seen* Choose(const Screen& screen, const Leanings& leanings, float roll);
+
+// What a tap would reach now, as the screen stands (it lays the UI out).
+Screen Look();
 
 class Autoplay {
 public:
     struct Settings {
         float decisionSeconds = 0.12f;  // between two looks at the screen
-        float stuckSeconds = 60.0f;     // of seeing nothing to tap
-        float adChance = 0.5f;          // an offered advert is watched this often
+        float stuckSeconds = 60.0f;     // of finding nothing worth a tap
+        float answerSeconds = 1.5f;     // before the same button is pressed again
+        Leanings leanings;
     };
 
     // Installs the bot's step in the current context's world.
@@ -38,16 +81,6 @@ public:
     void SetEnabled(bool on);
     bool enabled() const { return enabled_; }
 
-    // Something a tap would reach now: a button by its object's name, or
-    // the training's tap area ("training").
-    struct Target {
-        std::string name;
-        glm::vec2 at{0};
-        engine::Button* button = nullptr;
-    };
-    // What the bot sees this frame, topmost canvas first.
-    static std::vector<Target> Tappable();
-
     // Called once when the bot finds itself stuck, with the message.
     std::function<void(const std::string&)> onStuck;
 
@@ -56,7 +89,8 @@ public:
 private:
     void Step();
     void Decide();
-    void Tap(const Target& t);
+    void Tap(const Seen& s);
+    void TapTraining(const Seen& s);
 
     Settings settings_;
     bool enabled_ = true;
@@ -67,7 +101,10 @@ private:
     int burstLeft_ = 0;
     float restLeft_ = 0;
     long decisions_ = 0;
-    std::string lastLogged_;
+    std::string lastTap_;  // "parent/name" of the last button pressed
+    float sinceTap_ = 0;
+    std::string offer_;  // what the roll was drawn for
+    float roll_ = 0;
 };
 
 }  // namespace game
