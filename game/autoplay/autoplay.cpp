@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <tuple>
+#include <utility>
 
 #include "corelib/prefab_module.h"
 #include "engine/core/context.h"
@@ -71,14 +73,14 @@ engine::Text* ElementText(const engine::SceneObject& o, std::string_view id) {
     return nullptr;
 }
 
-// The view a graphic lies on, else the name of its root object.
-std::string ScreenOf(const engine::SceneObject& o) {
+// The view a graphic lies on, else the name of its root object; whether it is a view.
+std::pair<std::string, bool> ScreenOf(const engine::SceneObject& o) {
     const engine::SceneObject* root = &o;
     for (const engine::SceneObject* at = &o; at; at = at->parent()) {
-        if (auto* view = at->GetComponent<engine::View>()) return view->registeredName();
+        if (auto* view = at->GetComponent<engine::View>()) return {view->registeredName(), true};
         root = at;
     }
-    return root->name();
+    return {root->name(), false};
 }
 
 // The training selector above an upgrade button or a tab: the nearest module
@@ -126,7 +128,7 @@ Screen Look() {
         Seen s;
         s.name = o.name();
         s.parent = o.parent() ? o.parent()->name() : "";
-        s.screen = ScreenOf(o);
+        std::tie(s.screen, s.onView) = ScreenOf(o);
         s.at = center;
         s.interactable = button->IsInteractable();
         if (engine::Text* price = ElementText(o, "txt_price"); price && &price->gameObject() != &o) {
@@ -158,8 +160,14 @@ const Seen* Choose(const Screen& screen, const Leanings& leanings, float roll) {
         else if (s.interactable)
             buttons.push_back(&s);
     if (buttons.empty()) return training;
-    const std::string& on = buttons.front()->screen;  // the topmost screen
-    if (on == kAdvert) return nullptr;
+    if (buttons.front()->screen == kAdvert) return nullptr;
+    // The topmost screen of the game (the bonus bag flies on a layer of its own).
+    std::string on;
+    for (const Seen* s : buttons)
+        if (s->onView) {
+            on = s->screen;
+            break;
+        }
     // The tutorial lifts one button above a layer that takes every other tap.
     if (buttons.size() == 1 && !training) return buttons.front();
 

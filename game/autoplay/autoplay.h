@@ -31,10 +31,11 @@ std::optional<double> ParseMoney(std::string_view text);
 
 // One thing a tap would reach.
 struct Seen {
-    std::string name;    // the object's name ("BtnFight"); "training" for the training's tap area
-    std::string parent;  // its parent's name ("bag" for the bonus bag's button)
-    std::string screen;  // the view it lies on ("Mainbase"), else its root object's name
-    glm::vec2 at{0};     // where to tap, screen space
+    std::string name;     // the object's name ("BtnFight"); "training" for the training's tap area
+    std::string parent;   // its parent's name ("bag" for the bonus bag's button)
+    std::string screen;   // the view it lies on ("Mainbase"), else its root object's name
+    bool onView = false;  // `screen` is a view of the game
+    glm::vec2 at{0};      // where to tap, screen space
     bool interactable = true;
     // An upgrade button's price as its text reads; none at its maximum ("MAX").
     std::optional<double> price;

@@ -103,12 +103,13 @@ void MoneyRewardGame::OnGameEvent(std::string_view name) {
     // Back on the main base after a fight: the flight Reset stopped in the
     // air starts over, unless a wait, a flight or a boost still runs.
     if (name != GE::Mainbase || !m_View) return;
+    _awayToFight = false;
     if (_waiting || flying() || _x2Running || _autoTapRunning) return;
     StartMove();
 }
 
 void MoneyRewardGame::StartMove() {
-    Reset();
+    ClearFlight();
     StopRoutine(_playGameReward);
     _waiting = true;
     _playGameReward = StartRoutine(PlayGameReward());
@@ -116,6 +117,11 @@ void MoneyRewardGame::StartMove() {
 }
 
 void MoneyRewardGame::Reset() {
+    ClearFlight();
+    _awayToFight = true;
+}
+
+void MoneyRewardGame::ClearFlight() {
     if (isAutoTap) isAutoTap->Value(false);
     if (isX2Money) isX2Money->Value(false);
     _tweenerBagMoneyMove.Kill(false);
@@ -136,7 +142,7 @@ bool MoneyRewardGame::MainbaseAway() const {
 
 engine::Routine MoneyRewardGame::PlayGameReward() {
     co_await engine::Seconds(ValueOr(delayTime, kDefaultDelayTime));
-    while (CheckBlockRewardWhenHaveTutorial() || MainbaseAway()) co_await engine::NextFrame();
+    while (CheckBlockRewardWhenHaveTutorial() || MainbaseAway() || _awayToFight) co_await engine::NextFrame();
     if (_lstRandomState.empty()) _lstRandomState = {StateGame::AutoTap, StateGame::X2, StateGame::Money};
     int index = engine::Random::Current().Range(0, static_cast<int>(_lstRandomState.size()));
     _state = _lstRandomState[static_cast<size_t>(index)];

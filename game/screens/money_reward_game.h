@@ -83,6 +83,7 @@ public:
     engine::RectTransform* bag() const { return m_bagTrans.get(); }
 
 private:
+    void ClearFlight();  // the bag and the boosts gone
     engine::Routine PlayGameReward();
     engine::Routine ShowX2Money();
     engine::Routine ShowAutoTap();
@@ -104,6 +105,9 @@ private:
     engine::Tween _tweenerBagMoneyMove;
     engine::RoutineHandle _playGameReward, _resetAutoTap, _resetX2Money;
     bool _waiting = false;  // the wait-and-fly routine runs
+    // The player went to a fight: a wait that ends before the main base is
+    // back holds its bag (the base is still on screen while it hides).
+    bool _awayToFight = false;
     bool _x2Running = false, _autoTapRunning = false;
     StateGame _state = StateGame::Money;
     std::vector<StateGame> _lstRandomState;

@@ -404,6 +404,9 @@ void ViewMainBase::SetStatusBtnFight(int status) {
 void ViewMainBase::HandleClickFight() {
     engine::Animator* animator = m_ViewAnimator.get();
     if (!animator) return;
+    // A second press while the base hides would play the hide from its start
+    // again, and a quick tapper would never reach the fight.
+    if (animator->IsInState(kHideState) && animator->normalizedTime() < 1) return;
     if (AnimEvents* events = m_animEvents.get()) {
         events->RemoveAllAction("handleAfterHide");
         events->AddActionEvent("handleAfterHide",

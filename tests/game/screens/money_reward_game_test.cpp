@@ -329,4 +329,27 @@ TEST_F(MoneyRewardGameTest, AFightEndsTheFlightAndTheBoostsAndTheMainBasesReturn
     EXPECT_LT(UntilFlying(1), 1) << "its wait is over: the bag flies as soon as the main base is back";
 }
 
+TEST_F(MoneyRewardGameTest, AWaitEndingWhileTheBaseHidesForAFightHoldsItsBagUntilTheBaseIsBack) {
+    // The fight button hides the main base with an animation: the view is
+    // still shown while it plays, and the wait may end just then.
+    auto& canvas = MakeCanvas("MainbaseCanvas", 20);
+    auto& holder = world().CreateObject("Mainbase", &canvas);
+    holder.AddComponent<engine::RectTransform>().Stretch();
+    auto& mainbase = holder.AddComponent<engine::View>();
+    mainbase.viewName = "Mainbase";
+    mainbase.Show();
+    Build();
+    tick(kDelay - 0.1);
+    ASSERT_FALSE(game->flying());
+    game->Reset();  // the fight button
+    tick(0.2);      // the base's hide; the wait is over
+    EXPECT_FALSE(game->flying()) << "a bag over the search and the duel";
+    mainbase.Hide();
+    tick(10);
+    EXPECT_FALSE(game->flying());
+    mainbase.Show();
+    engine::GameEvents::Current().Send("GE_Mainbase");
+    EXPECT_LT(UntilFlying(1), 1) << "the bag flies as soon as the main base is back";
+}
+
 }  // namespace

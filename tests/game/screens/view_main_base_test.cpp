@@ -196,9 +196,9 @@ TEST_F(MainBaseScreenTest, EachButtonSendsItsEventAndShowsItsScreen) {
         else
             EXPECT_TRUE(analytics_->events.empty());
         EXPECT_EQ(mainBase->m_vsNotiPlayerInfo->state(), std::string(c.name) == "player info" ? 0 : 1);
-        // Back to the main base, as the popup's close does: the popup no longer covers it.
+        // The popup that opened takes the taps over the base until it closes.
         engine::GameEvents::Current().Send("GE_Mainbase");
-        tick(0.3);
+        tick(0.5);
     }
 }
 
@@ -227,6 +227,16 @@ TEST_F(MainBaseScreenTest, TheWayBackFromAFightShowsTheBaseAgainBehindTheFade) {
     varasset::VUtils::SafeTrigger(&Asset<varasset::VEvent>("Game.EventShowTraining"));
     tick(1.5);
     EXPECT_TRUE(mainBase->m_ViewAnimator->IsInState("Main Show")) << "the base stayed hidden after the fight";
+}
+
+TEST_F(MainBaseScreenTest, PressingFightAgainWhileTheBaseHidesDoesNotHoldTheFightBack) {
+    Start(StageTwoDone());
+    sent.clear();
+    for (int i = 0; i < 4; ++i) {
+        Tap(fight());
+        tick(0.1);
+    }
+    EXPECT_EQ(sent, std::vector<std::string>{"GE_Search"}) << "one fight, asked for once, in its time";
 }
 
 TEST_F(MainBaseScreenTest, TheRatingPromptComesOnceAfterTheShowAndNeverOnceRated) {
