@@ -26,7 +26,9 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
     return p ? p->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(LocalToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& world) {
     auto* p = parent();
@@ -70,9 +72,13 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -103,7 +109,9 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle = {};
 }
 
-void Component::StopAllRoutines() { owner_->world().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+    owner_->world().StopRoutines(*this);
+}
 
 // ---- SceneObject
 
@@ -116,16 +124,18 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (auto* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void SceneObject::RefreshActiveInHierarchy() {
+    bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;  // nothing under it changes either
+    activeInHierarchy_ = active;
+    for (auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     bool now = activeInHierarchy();
     if (was != now) PropagateActive(now);
 }
@@ -201,9 +211,11 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         transform_.SetPosition(pos);
         transform_.SetRotation(rot);
         glm::vec3 ps = parent ? parent->transform_.lossyScale() : glm::vec3(1.0f);
-        transform_.localScale = glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                                          ps.z != 0 ? scale.z / ps.z : scale.z);
+        transform_.localScale =
+            glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                      ps.z != 0 ? scale.z / ps.z : scale.z);
     }
+    RefreshActiveInHierarchy();
     bool now = activeInHierarchy();
     if (was != now) PropagateActive(now);
 }

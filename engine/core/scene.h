@@ -110,7 +110,9 @@ public:
     int layer = 0;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as objects are switched and moved: every component's
+    // frame step asks it.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     SceneObject* parent() const { return parent_; }
@@ -175,10 +177,12 @@ private:
     }
     void Attach(std::unique_ptr<Component> c);
     void PropagateActive(bool nowActive);
+    void RefreshActiveInHierarchy();  // this object and those under it
 
     World& world_;
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool keepOnLoad_ = false;
     SceneObject* parent_ = nullptr;

@@ -19,6 +19,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *obj;
     if (parent) {
         ref.parent_ = parent;
+        ref.activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(obj));
     } else {
         roots_.push_back(std::move(obj));

@@ -204,8 +204,8 @@ void UiSystem::Draw(Renderer& r) {
     if (current) r.SetClip(std::nullopt);
 }
 
-std::vector<Graphic*> UiSystem::RaycastAll(glm::vec2 screen) {
-    Layout();
+std::vector<Graphic*> UiSystem::RaycastAll(glm::vec2 screen, bool layOut) {
+    if (layOut) Layout();
     std::vector<Graphic*> hits;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
         if (!it->graphic->raycastTarget || !it->blocksRaycasts || !HasEnabledRaycaster(it->canvas)) continue;
@@ -216,13 +216,13 @@ std::vector<Graphic*> UiSystem::RaycastAll(glm::vec2 screen) {
     return hits;
 }
 
-Graphic* UiSystem::Raycast(glm::vec2 screen) {
-    auto hits = RaycastAll(screen);
+Graphic* UiSystem::Raycast(glm::vec2 screen, bool layOut) {
+    auto hits = RaycastAll(screen, layOut);
     return hits.empty() ? nullptr : hits.front();
 }
 
-PointerHandler* UiSystem::HandlerAt(glm::vec2 screen) {
-    return HandlerFor<PointerHandler>(Raycast(screen));
+PointerHandler* UiSystem::HandlerAt(glm::vec2 screen, bool layOut) {
+    return HandlerFor<PointerHandler>(Raycast(screen, layOut));
 }
 
 void UiSystem::HandleTap(const Tap& tap) {

@@ -46,13 +46,15 @@ public:
     const std::vector<Node>& nodes() const { return nodes_; }
     void Draw(Renderer& r);
 
+    // Each lays the UI out first, unless `layOut` is false: then it asks the
+    // layout as it stands (several points looked at in one layout).
     // The topmost graphic that takes a tap here, or none.
-    Graphic* Raycast(glm::vec2 screen);
+    Graphic* Raycast(glm::vec2 screen, bool layOut = true);
     // Every graphic that takes a tap here, topmost first.
-    std::vector<Graphic*> RaycastAll(glm::vec2 screen);
+    std::vector<Graphic*> RaycastAll(glm::vec2 screen, bool layOut = true);
     // What a tap here would reach: the handler on the topmost graphic that
     // takes it, or on the nearest object above that graphic; none.
-    PointerHandler* HandlerAt(glm::vec2 screen);
+    PointerHandler* HandlerAt(glm::vec2 screen, bool layOut = true);
 
     void HandleTap(const Tap& tap);
 

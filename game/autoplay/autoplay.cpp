@@ -93,6 +93,12 @@ const engine::SceneObject* SelectorOf(const engine::SceneObject& o) {
     return nullptr;
 }
 
+// Buttons a player has no reason to press even when nothing else shows: the
+// counter's shop, the rating's store page and stars.
+bool Pointless(const Seen& s) {
+    return s.name == "AddButton" || s.name == "Rate" || s.name.starts_with("Star");
+}
+
 // The screen a stuck bot names: every shown view.
 std::string ScreensShown() {
     std::string shown;
@@ -123,7 +129,8 @@ Screen Look() {
         if (!button || std::find(buttons.begin(), buttons.end(), button) != buttons.end()) continue;
         glm::vec2 center =
             node->toScreen.Apply({node->local.x + node->local.w / 2, node->local.y + node->local.h / 2});
-        if (ui.HandlerAt(center) != static_cast<engine::PointerHandler*>(button)) continue;  // under another
+        if (ui.HandlerAt(center, false) != static_cast<engine::PointerHandler*>(button))
+            continue;  // under another
         buttons.push_back(button);
         Seen s;
         s.name = o.name();
@@ -139,7 +146,7 @@ Screen Look() {
         out.seen.push_back(std::move(s));
     }
     for (glm::vec2 p : kTrainingPoints)
-        if (dynamic_cast<ControlTapTap*>(ui.HandlerAt(p))) {
+        if (dynamic_cast<ControlTapTap*>(ui.HandlerAt(p, false))) {
             Seen training;
             training.name = "training";
             training.at = p;
@@ -169,7 +176,7 @@ const Seen* Choose(const Screen& screen, const Leanings& leanings, float roll) {
             break;
         }
     // The tutorial lifts one button above a layer that takes every other tap.
-    if (buttons.size() == 1 && !training) return buttons.front();
+    if (buttons.size() == 1 && !training && !Pointless(*buttons.front())) return buttons.front();
 
     auto named = [&](std::initializer_list<std::string_view> names) -> const Seen* {
         for (std::string_view name : names)
