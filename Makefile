@@ -6,7 +6,7 @@ TESTBUILD := build/asan
 BENCHBUILD := build/bench
 CMAKE_GEN := -G Ninja
 
-.PHONY: setup build run test bench balance fuzz serve-config format clean
+.PHONY: setup build run test soak bench balance fuzz serve-config format clean
 
 setup:
 	@scripts/setup
@@ -27,6 +27,11 @@ test: setup $(TESTBUILD)/build.ninja
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The bot through the whole campaign and 200 kills while it plays (not part
+# of `make test`); SOAK_BUILD=build/asan runs it on the sanitizer build.
+soak: setup
+	scripts/soak
 
 $(BENCHBUILD)/build.ninja: | setup
 	cmake -S . -B $(BENCHBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSTICKDUEL_TESTS=OFF -DSTICKDUEL_BENCH=ON

@@ -232,6 +232,11 @@ const Seen* Choose(const Screen& screen, const Leanings& leanings, float roll) {
         if (shown && allMax)
             for (const Seen* s : buttons)
                 if (s->name == "Tab" && s->selector != shown) return s;
+        // No upgrade button shows at all (something lies over them): the
+        // trainings' tabs in turn, as a player looking for them would.
+        if (!shown)
+            for (const Seen* s : buttons)
+                if (s->name == "Tab" && s->parent != screen.lastTab) return s;
         return training;
     }
     // A screen the bot does not know: the plain way on, else the training.
@@ -274,12 +279,16 @@ void Autoplay::Decide() {
             if (offer.empty()) offer = s.screen;
             if (s.parent == "bag") offer += "+bag";
         }
+    screen.lastTab = lastTab_;
     if (offer != offer_) {
         offer_ = offer;
         roll_ = engine::Random::Current().Value();
     }
     const Seen* pick = Choose(screen, settings_.leanings, roll_);
     if (!pick) {
+        // The loading scene waits on the network by the machine's clock,
+        // which a stepped run outpaces: not a dead end, however long in game time.
+        if (engine::CurrentWorld().sceneIndex() == 0) return;
         sinceWayForward_ += elapsed;
         if (sinceWayForward_ >= settings_.stuckSeconds) {
             stuck_ = true;
@@ -301,6 +310,7 @@ void Autoplay::Decide() {
     std::string tapped = pick->parent + "/" + pick->name;
     if (tapped == lastTap_ && !pick->upgrade && sinceTap_ < settings_.answerSeconds) return;
     lastTap_ = tapped;
+    if (pick->name == "Tab") lastTab_ = pick->parent;
     sinceTap_ = 0;
     Tap(*pick);
 }

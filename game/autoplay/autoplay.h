@@ -49,6 +49,7 @@ struct Screen {
     std::vector<Seen> seen;       // topmost first
     std::optional<double> money;  // what the money counter shows, when one shows
     bool viewShown = false;       // some screen of the game is up
+    std::string lastTab;          // the training tab the bot pressed last ("ModeRun")
 };
 
 // The bot's chances, drawn once per look: `roll` uniform in [0, 1).
@@ -103,6 +104,7 @@ private:
     float restLeft_ = 0;
     long decisions_ = 0;
     std::string lastTap_;  // "parent/name" of the last button pressed
+    std::string lastTab_;
     float sinceTap_ = 0;
     std::string offer_;  // what the roll was drawn for
     float roll_ = 0;

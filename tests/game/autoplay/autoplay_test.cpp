@@ -144,6 +144,11 @@ TEST(AutoplayPolicyTest, PlaysEachScreenAsASensiblePlayerWould) {
          500,
          0.9f,
          "/training"},
+        {"no upgrade shows at all: the tabs in turn",
+         {Tab("ModeRun", kRun), Tab("ModeShoot", kShoot), Training()},
+         0,
+         0.9f,
+         "ModeRun/Tab"},
         {"settings, player info, collection, brief and shop are left alone",
          {settings, info, collection, brief, addMoney, Training()},
          0,
@@ -207,7 +212,7 @@ TEST(AutoplayPolicyTest, PlaysEachScreenAsASensiblePlayerWould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Screen screen{c.seen, c.money, c.viewShown};
+        Screen screen{c.seen, c.money, c.viewShown, ""};
         const Seen* pick = Choose(screen, Leanings{}, c.roll);
         EXPECT_EQ(pick ? pick->parent + "/" + pick->name : "", c.pick);
     }
