@@ -232,9 +232,9 @@ const Seen* Choose(const Screen& screen, const Leanings& leanings, float roll) {
         if (shown && allMax)
             for (const Seen* s : buttons)
                 if (s->name == "Tab" && s->selector != shown) return s;
-        // No upgrade button shows at all (something lies over them): the
-        // trainings' tabs in turn, as a player looking for them would.
-        if (!shown)
+        // No upgrade button has shown for a while (something lies over
+        // them): the trainings' tabs in turn, as a player looking for them would.
+        if (!shown && screen.sinceButton >= 20)
             for (const Seen* s : buttons)
                 if (s->name == "Tab" && s->parent != screen.lastTab) return s;
         return training;
@@ -280,6 +280,7 @@ void Autoplay::Decide() {
             if (s.parent == "bag") offer += "+bag";
         }
     screen.lastTab = lastTab_;
+    screen.sinceButton = sinceButton_;
     if (offer != offer_) {
         offer_ = offer;
         roll_ = engine::Random::Current().Value();
@@ -302,6 +303,7 @@ void Autoplay::Decide() {
     }
     sinceWayForward_ = 0;
     sinceTap_ += elapsed;
+    sinceButton_ += elapsed;
     if (pick->name == "training") return TapTraining(*pick);
     burstLeft_ = 0;
     restLeft_ = 0;

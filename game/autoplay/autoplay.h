@@ -50,6 +50,7 @@ struct Screen {
     std::optional<double> money;  // what the money counter shows, when one shows
     bool viewShown = false;       // some screen of the game is up
     std::string lastTab;          // the training tab the bot pressed last ("ModeRun")
+    float sinceButton = 0;        // seconds since the bot last pressed a button
 };
 
 // The bot's chances, drawn once per look: `roll` uniform in [0, 1).
@@ -105,6 +106,7 @@ private:
     long decisions_ = 0;
     std::string lastTap_;  // "parent/name" of the last button pressed
     std::string lastTab_;
+    float sinceButton_ = 0;
     float sinceTap_ = 0;
     std::string offer_;  // what the roll was drawn for
     float roll_ = 0;

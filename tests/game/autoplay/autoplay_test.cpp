@@ -78,6 +78,7 @@ TEST(AutoplayPolicyTest, PlaysEachScreenAsASensiblePlayerWould) {
         float roll;
         std::string pick;  // "parent/name"; "" to wait
         bool viewShown = true;
+        float sinceButton = 0;
     };
     const Case cases[] = {
         {"a line of dialogue is hurried",
@@ -144,11 +145,18 @@ TEST(AutoplayPolicyTest, PlaysEachScreenAsASensiblePlayerWould) {
          500,
          0.9f,
          "/training"},
-        {"no upgrade shows at all: the tabs in turn",
+        {"no upgrade shows: the training first (the tutorial's hint)",
          {Tab("ModeRun", kRun), Tab("ModeShoot", kShoot), Training()},
          0,
          0.9f,
-         "ModeRun/Tab"},
+         "/training"},
+        {"still none after a while: the tabs in turn",
+         {Tab("ModeRun", kRun), Tab("ModeShoot", kShoot), Training()},
+         0,
+         0.9f,
+         "ModeRun/Tab",
+         true,
+         25},
         {"settings, player info, collection, brief and shop are left alone",
          {settings, info, collection, brief, addMoney, Training()},
          0,
@@ -212,7 +220,7 @@ TEST(AutoplayPolicyTest, PlaysEachScreenAsASensiblePlayerWould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Screen screen{c.seen, c.money, c.viewShown, ""};
+        Screen screen{c.seen, c.money, c.viewShown, "", c.sinceButton};
         const Seen* pick = Choose(screen, Leanings{}, c.roll);
         EXPECT_EQ(pick ? pick->parent + "/" + pick->name : "", c.pick);
     }
