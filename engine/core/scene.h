@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -24,6 +25,17 @@ namespace engine {
 
 class SceneObject;
 class World;
+class Component;
+
+// One address per component class: a component's kind is its class's.
+template <class T>
+inline constexpr char kComponentKind = 0;
+
+// A component as T, or none: a lookup that runs over every object of a
+// screen each frame, so the answer for each component class is learnt once
+// instead of walking the class tree every time.
+template <class T>
+T* ComponentAs(Component* c);
 
 class Transform {
 public:
@@ -67,6 +79,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroying_; }
 
     // Starts the routine now (it runs to its first wait) and ties it to this
     // component. Refused with a warning (and a none handle) while the
@@ -95,7 +108,33 @@ private:
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool started_ = false;
     bool destroying_ = false;
+    // Whether the class has a step of its own: the world steps only those,
+    // so the many components without one cost nothing per frame.
+    bool updates_ = true;
+    bool lateUpdates_ = true;
+    const void* kind_ = nullptr;  // set with the component, see ComponentAs
+    template <class T>
+    friend T* ComponentAs(Component* c);
 };
+
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (c->kind_ == &kComponentKind<T>) return static_cast<T*>(c);
+        if constexpr (std::is_final_v<T>) {
+            return nullptr;
+        } else {
+            thread_local std::vector<std::pair<const void*, bool>> learnt;
+            for (const auto& [kind, is] : learnt)
+                if (kind == c->kind_) return is ? static_cast<T*>(c) : nullptr;
+            T* t = dynamic_cast<T*>(c);
+            if (c->kind_) learnt.emplace_back(c->kind_, t != nullptr);
+            return t;
+        }
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 class SceneObject : public Object {
 public:
@@ -128,20 +167,23 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        c->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        c->lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        c->kind_ = &kComponentKind<T>;
         Attach(std::move(c));
         return ref;
     }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
     template <class T>
@@ -189,5 +231,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 }  // namespace engine

@@ -105,12 +105,15 @@ void World::Frame() {
 
     RunSystems(Phase::Input);
 
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // A Start may add components; they start in this same pass.
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (!c || c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        unstarted_[i] = nullptr;
         Guarded("Start", *c, [c] { c->Start(); });
     }
+    std::erase(unstarted_, nullptr);
     if (auto started = std::exchange(sceneStarted_, nullptr)) {
         try {
             started();
@@ -121,20 +124,20 @@ void World::Frame() {
     }
     // One step of every started component still alive and enabled; one
     // added during the pass waits for the next frame.
-    auto pass = [this](const char* what, void (Component::*step)()) {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n && i < components_.size(); ++i) {
-            Component* c = components_[i];
+    auto pass = [](std::vector<Component*>& list, const char* what, void (Component::*step)()) {
+        size_t n = list.size();
+        for (size_t i = 0; i < n && i < list.size(); ++i) {
+            Component* c = list[i];
             if (!c || !c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
             Guarded(what, *c, [c, step] { (c->*step)(); });
         }
     };
-    pass("Update", &Component::Update);
+    pass(updaters_, "Update", &Component::Update);
     ResumeWaiting(false);
     RunSystems(Phase::Tweens);
     RunSystems(Phase::Animators);
     RunSystems(Phase::Physics);
-    pass("LateUpdate", &Component::LateUpdate);
+    pass(lateUpdaters_, "LateUpdate", &Component::LateUpdate);
     ResumeWaiting(true);
     RunSystems(Phase::EndFrame);
     RunSystems(Phase::Render);
@@ -151,6 +154,9 @@ void World::Frame() {
         if (sceneBuilder_) sceneBuilder_(*this, index);
     }
     std::erase(components_, nullptr);
+    std::erase(unstarted_, nullptr);
+    std::erase(updaters_, nullptr);
+    std::erase(lateUpdaters_, nullptr);
 }
 
 void World::Quit() {
@@ -178,11 +184,21 @@ void World::Clear() {
 
 void World::Register(Component& component) {
     components_.push_back(&component);
+    unstarted_.push_back(&component);
+    if (component.updates_) updaters_.push_back(&component);
+    if (component.lateUpdates_) lateUpdaters_.push_back(&component);
 }
 
 void World::Unregister(Component& component) {
-    auto it = std::find(components_.begin(), components_.end(), &component);
-    if (it != components_.end()) *it = nullptr;
+    // Newest first: what goes is mostly what came last (effects, list items).
+    auto drop = [&component](std::vector<Component*>& list) {
+        auto it = std::find(list.rbegin(), list.rend(), &component);
+        if (it != list.rend()) *it = nullptr;
+    };
+    drop(components_);
+    if (!component.started_) drop(unstarted_);
+    if (component.updates_) drop(updaters_);
+    if (component.lateUpdates_) drop(lateUpdaters_);
 }
 
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject& object) {

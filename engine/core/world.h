@@ -86,6 +86,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // every live component, in order of adding
+    // The same order, cut to what a frame visits: those not started yet, and
+    // those with an Update or a LateUpdate of their own.
+    std::vector<Component*> unstarted_, updaters_, lateUpdaters_;
     std::vector<WeakRef<SceneObject>> pendingObjects_;
     std::vector<WeakRef<Component>> pendingComponents_;
     std::vector<RunnerEntry> runners_;

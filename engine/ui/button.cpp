@@ -21,9 +21,12 @@ void UiEvent::Invoke() {
 
 bool Button::IsInteractable() const {
     if (!interactable) return false;
+    // Asked by every button every frame: no list made on the way up.
     for (const SceneObject* o = &gameObject(); o; o = o->parent())
-        for (auto* g : o->GetComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable) return false;
+        for (auto& c : o->components())
+            if (auto* g = ComponentAs<CanvasGroup>(c.get());
+                g && !g->destroyed() && g->enabled() && !g->interactable)
+                return false;
     return true;
 }
 

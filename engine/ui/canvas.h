@@ -20,7 +20,7 @@ namespace engine {
 
 class Camera;
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
@@ -31,15 +31,15 @@ public:
     static void ForceUpdateCanvases();
 };
 
-class GraphicRaycaster : public Component {};
+class GraphicRaycaster final : public Component {};
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
 };
 
-class RectMask : public Component {};
+class RectMask final : public Component {};
 
 }  // namespace engine
