@@ -21,6 +21,7 @@
 #include "game/data/startup/external_config.h"
 #include "game/data/startup/game_content.h"
 #include "game/data/table_files.h"
+#include "game/progress/save_file.h"
 #include "game/progress/user_properties.h"
 #include "services/analytics/analytic_system.h"
 #include "services/analytics/nimbus_system.h"
@@ -103,6 +104,8 @@ bool GameApp::Start() {
     userProperties_ = std::make_unique<AnalyticsUserProperties>();
     game::UserPropertyTarget::Current().sink = userProperties_.get();
 
+    // The record's saves go to a writer thread: an fsync never holds a frame.
+    game::SaveFile::WriteOffFrame(true);
     if (!game::LoadGameContent(ctx.paths().content)) return false;
     if (!options_.configUrl.empty()) FetchTablesFrom(options_.configUrl, engine::Assets::Current());
 

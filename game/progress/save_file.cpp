@@ -55,6 +55,7 @@ fs::path SaveFile::MoveAside(const fs::path& file) {
 }
 
 SaveFile::Loaded SaveFile::Load(const Take& take, const Take& check) {
+    if (writer_.joinable()) Flush();
     Loaded result;
     mainIsGood_ = false;
     blocked_.clear();
@@ -122,6 +123,7 @@ bool SaveFile::KeepBackup(std::string* error) {
 }
 
 bool SaveFile::Save(std::string_view text, std::string* error) {
+    if (writer_.joinable()) Flush();
     if (!engine::EnsureFolder(path_.parent_path(), error)) return false;
     auto stuck = std::move(blocked_);
     blocked_.clear();
@@ -130,12 +132,69 @@ bool SaveFile::Save(std::string_view text, std::string* error) {
         if (error) *error = "cannot move the unreadable " + blocked_.front().string() + " aside";
         return false;
     }
+    return Write(text, error);
+}
+
+bool SaveFile::Write(std::string_view text, std::string* error) {
     // The backup is kept first: should the write below fail, the main file is
     // still the one just linked, so both stay good.
     if (!KeepBackup(error)) return false;
     if (!engine::WriteFileAtomic(path_, text, error)) return false;
     mainIsGood_ = true;
     return true;
+}
+
+SaveFile::~SaveFile() {
+    if (!writer_.joinable()) return;
+    Flush();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
+void SaveFile::Post(std::string text) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = std::move(text);
+        written_.reset();
+        if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
+    }
+    wake_.notify_one();
+}
+
+std::optional<SaveFile::Written> SaveFile::TakeWritten() {
+    std::lock_guard lock(mutex_);
+    if (writing_ || waiting_) return std::nullopt;
+    return std::exchange(written_, std::nullopt);
+}
+
+SaveFile::Written SaveFile::Flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !writing_ && !waiting_; });
+    return std::exchange(written_, std::nullopt).value_or(Written{});
+}
+
+void SaveFile::WriterLoop() {
+    // Only this thread writes while it runs: the main thread touches the
+    // file again (a load, a plain save) only once it is idle.
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || waiting_; });
+        if (!waiting_) return;  // stopped with nothing left
+        std::string text = std::move(*waiting_);
+        waiting_.reset();
+        writing_ = true;
+        lock.unlock();
+        Written result;
+        result.ok = engine::EnsureFolder(path_.parent_path(), &result.error) && Write(text, &result.error);
+        lock.lock();
+        writing_ = false;
+        written_ = std::move(result);
+        if (!waiting_) idle_.notify_all();
+    }
 }
 
 }  // namespace game

@@ -9,11 +9,21 @@
 //
 // The file knows nothing of the record's shape: the caller hands Load a
 // function that tries to take a text as the record and says whether it did.
+//
+// Saving off the frame: an fsync can take many milliseconds on a phone, so
+// the game hands its saves to a writer thread of the file's own (Post). The
+// writes keep their order and their durability; a text still waiting when a
+// newer one comes is replaced by it, since only the newest matters. Tests and
+// tools that read the file right after a save keep the plain Save.
 #pragma once
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace game {
@@ -21,6 +31,7 @@ namespace game {
 class SaveFile {
 public:
     explicit SaveFile(std::filesystem::path path);
+    ~SaveFile();  // waits for the writes handed over
 
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path backupPath() const;
@@ -44,7 +55,27 @@ public:
     // backup. On failure nothing on disk is lost and `error` says why.
     bool Save(std::string_view text, std::string* error = nullptr);
 
+    // Whether the game's saves go to the writer thread (set once by the game
+    // at start-up, before any record is loaded).
+    static void WriteOffFrame(bool on) { offFrame_ = on; }
+    // Off the frame, unless a damaged file still waits to be moved aside
+    // (that takes the plain Save, which moves it first).
+    bool CanPost() const { return offFrame_ && blocked_.empty(); }
+    // Hands `text` to the writer thread and returns at once.
+    void Post(std::string text);
+    struct Written {
+        bool ok = true;
+        std::string error;
+    };
+    // Once every handed text is on disk: how the last write went, given
+    // once; none while writing or when nothing was handed since.
+    std::optional<Written> TakeWritten();
+    // Waits until every handed text is on disk; how the last write went.
+    Written Flush();
+
 private:
+    bool Write(std::string_view text, std::string* error);
+    void WriterLoop();
     bool KeepBackup(std::string* error);
     std::filesystem::path MoveAside(const std::filesystem::path& file);
 
@@ -54,6 +85,14 @@ private:
     bool mainIsGood_ = false;
     // Files that did not load and could not be moved aside yet.
     std::vector<std::filesystem::path> blocked_;
+
+    inline static bool offFrame_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::optional<std::string> waiting_;  // the next text to write
+    bool writing_ = false, stop_ = false;
+    std::optional<Written> written_;
+    std::thread writer_;  // started by the first Post
 };
 
 }  // namespace game

@@ -255,6 +255,10 @@ void UserInfoAsset::DelaySave() {
 }
 
 bool UserInfoAsset::Save() {
+    return Save(true);
+}
+
+bool UserInfoAsset::Save(bool watch) {
     // A load that stopped half-way (an error, memory exhausted) left the
     // asset with no record of this player: writing it would replace the
     // player's file, and the next start would make it the backup too.
@@ -264,12 +268,46 @@ bool UserInfoAsset::Save() {
             ": the player record did not finish loading in this run; the file is left as it is");
         return false;
     }
+    if (File().CanPost()) {
+        File().Post(ToJson());
+        _needSave = false;
+        if (!watch) return true;
+        // The outcome is looked at once the writer is done.
+        std::string id = fileName + " written";
+        corelib::Async::Kill(id);
+        corelib::Async::Wait(
+            [this] {
+                auto w = File().TakeWritten();
+                if (!w) return false;
+                writtenOk_ = w->ok;
+                writtenError_ = std::move(w->error);
+                return true;
+            },
+            [this] { Written(writtenOk_, writtenError_); }, 0, id);
+        return true;
+    }
     std::string error;
-    if (File().Save(ToJson(), &error)) {
+    bool ok = File().Save(ToJson(), &error);
+    Written(ok, error);
+    return ok;
+}
+
+bool UserInfoAsset::ForceSave() {
+    bool posted = File().CanPost();
+    if (!Save(false)) return false;
+    if (!posted) return true;
+    if (corelib::Async::Current()) corelib::Async::Kill(fileName + " written");
+    SaveFile::Written w = File().Flush();
+    Written(w.ok, w.error);
+    return w.ok;
+}
+
+void UserInfoAsset::Written(bool ok, const std::string& error) {
+    if (ok) {
         if (retryDelay_ > 0) engine::LogInfo("Saved " + File().path().string() + " again");
         _needSave = false;
         retryDelay_ = 0;
-        return true;
+        return;
     }
     // Kept pending and tried again, less and less often while it keeps failing.
     retryDelay_ = retryDelay_ == 0 ? 1.0f : std::min(retryDelay_ * 2, 30.0f);
@@ -277,7 +315,6 @@ bool UserInfoAsset::Save() {
         fmt::format("Cannot save {}: {}; trying again in {} s", File().path().string(), error, retryDelay_));
     _needSave = true;
     ScheduleSave(retryDelay_);
-    return false;
 }
 
 void UserInfoAsset::TriggerChange(bool bubble) {

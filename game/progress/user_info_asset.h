@@ -50,9 +50,12 @@ public:
     void DelaySave();
     // Writes the file now; false (with a warning, the save kept pending and
     // tried again later) when the write fails. Nothing is written in a run
-    // whose load did not finish (false, with a warning).
+    // whose load did not finish (false, with a warning). When the game saves
+    // off the frame, the text goes to the file's writer thread and a failed
+    // write is met the same way a pass later.
     bool Save();
-    bool ForceSave() { return Save(); }
+    // Saves and waits until the record is on disk (quitting, pausing).
+    bool ForceSave();
     void TriggerChange(bool bubble = true) override;
 
     void VerifyDataUser();
@@ -87,10 +90,15 @@ private:
     void RepairRanges();
     void RegisterCommands();
     void ScheduleSave(float delay);
+    bool Save(bool watch);  // watch: look at the writer's outcome a pass later
+    // After a write: the warning and the next try when it failed.
+    void Written(bool ok, const std::string& error);
     SaveFile& File();
 
     std::unique_ptr<SaveFile> file_;
-    float retryDelay_ = 0;  // seconds before the next try after a failed write
+    float retryDelay_ = 0;   // seconds before the next try after a failed write
+    bool writtenOk_ = true;  // the writer's last outcome, being looked at
+    std::string writtenError_;
 };
 
 // Sets one analytics user property (nothing when no sink is plugged in).

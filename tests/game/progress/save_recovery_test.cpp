@@ -1,10 +1,13 @@
 #include <fcntl.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "crash_harness.h"
 #include "engine/core/files.h"
 #include "fault_fs.h"
+#include "game/progress/save_file.h"
 #include "progress_fixture.h"
 #include "varasset/vrecord_json.h"
 
@@ -213,6 +216,69 @@ TEST_F(SaveRecoveryTest, KilledWhileSavingTheRecordAlwaysLoadsTheLastConfirmedSa
     EXPECT_EQ(out.lost, 0) << out.firstFault;
     EXPECT_EQ(out.rolledBack, 0) << out.firstFault;
     EXPECT_GT(out.lastMoney, 2000) << "the kills did not land while saving";
+}
+
+// The game's own way of saving: the writes go to the record file's writer
+// thread, so a frame never waits on the disk.
+class SaveOffFrameTest : public ProgressTest {
+protected:
+    SaveOffFrameTest() { game::SaveFile::WriteOffFrame(true); }
+    ~SaveOffFrameTest() override { game::SaveFile::WriteOffFrame(false); }
+
+    int SavedMoney(const std::string& file) {
+        return varasset::RecordFromJson<game::UserInfo>(engine::ReadFile(file).value()).money;
+    }
+};
+
+TEST_F(SaveOffFrameTest, TheNewestRecordReachesTheDiskAndAFailedWriteIsWarnedAndTriedAgain) {
+    user_.Load();
+    frame();
+    ASSERT_TRUE(user_.ForceSave());
+    int start = info().money;
+    for (int amount : {5, 7}) {
+        ASSERT_TRUE(Change(amount));
+        frame();  // each change hands the writer a newer record
+    }
+    ASSERT_TRUE(user_.ForceSave());  // waits until it is on disk
+    EXPECT_EQ(SavedMoney(SavePath()), start + 12);
+    EXPECT_GE(SavedMoney(SavePath().string() + ".bak"), start) << "the backup is a good earlier record";
+
+    // The folder turns into a file: no write can succeed.
+    fs::path folder = SavePath().parent_path();
+    fs::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    ASSERT_TRUE(Change(1));
+    log_.Clear();
+    EXPECT_FALSE(user_.ForceSave());
+    EXPECT_TRUE(log_.HasPrefix(LogLevel::Warning, "Cannot save " + SavePath().string()));
+    EXPECT_TRUE(user_._needSave) << "kept pending";
+    EXPECT_EQ(info().money, start + 13) << "the game goes on";
+
+    fs::remove(folder);
+    tick(2);  // the try a second later goes to the writer again
+    ASSERT_TRUE(user_.ForceSave());
+    EXPECT_TRUE(log_.Has(LogLevel::Info, "Saved " + SavePath().string() + " again"));
+    EXPECT_FALSE(user_._needSave);
+    EXPECT_EQ(SavedMoney(SavePath()), start + 13);
+}
+
+TEST_F(SaveOffFrameTest, AFailedWriteFoundAPassLaterIsMetTheSameWay) {
+    user_.Load();
+    frame();
+    ASSERT_TRUE(user_.ForceSave());
+    fs::path folder = SavePath().parent_path();
+    fs::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    log_.Clear();
+    ASSERT_TRUE(Change(3));
+    // The writer runs beside the frames; its outcome is looked at on a later
+    // pass (bounded by real time, not game time).
+    for (int i = 0; i < 2000 && !log_.HasPrefix(LogLevel::Warning, "Cannot save "); ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(log_.HasPrefix(LogLevel::Warning, "Cannot save " + SavePath().string()));
+    EXPECT_TRUE(user_._needSave);
 }
 
 }  // namespace
