@@ -149,4 +149,60 @@ TEST_F(LifecycleTest, FrameDeltaIsClampedAndScaled) {
     EXPECT_EQ(time().frameCount, 1);
 }
 
+// The frame steps only classes with a step of their own; a step inherited
+// from a class between them and Component counts as their own.
+struct StartsOnly : engine::Component {
+    Calls* out;
+    explicit StartsOnly(Calls* o) : out(o) {}
+    void Start() override { out->push_back("plain.Start"); }
+};
+struct Stepping : engine::Component {
+    Calls* out;
+    explicit Stepping(Calls* o) : out(o) {}
+    void LateUpdate() override { out->push_back("late"); }
+};
+struct SteppingToo : Stepping {
+    using Stepping::Stepping;
+};
+
+TEST_F(LifecycleTest, InheritedStepsRunAndComponentsAddedWhileStartingStartTheSameFrame) {
+    auto& obj = world().CreateObject("o");
+    obj.AddComponent<StartsOnly>(&calls);
+    obj.AddComponent<SteppingToo>(&calls);
+    struct Spawner : engine::Component {
+        Calls* out;
+        explicit Spawner(Calls* o) : out(o) {}
+        void Start() override { gameObject().AddComponent<Recorder>(out, "late-comer"); }
+    };
+    obj.AddComponent<Spawner>(&calls);
+    frame();
+    EXPECT_EQ(calls, (Calls{"plain.Start", "late-comer.Awake", "late-comer.OnEnable", "late-comer.Start",
+                            "late-comer.Update", "late", "late-comer.LateUpdate"}));
+    calls.clear();
+    obj.SetActive(false);
+    frame();
+    obj.SetActive(true);
+    frame();
+    EXPECT_EQ(calls, (Calls{"late-comer.OnDisable", "late-comer.OnEnable", "late-comer.Update", "late",
+                            "late-comer.LateUpdate"}));
+}
+
+// A component lookup by a base class finds every class under it, by a class
+// of its own only that class, however the lookups come in.
+TEST_F(LifecycleTest, LookupsByBaseAndByOwnClassAnswerTheSameEveryTime) {
+    auto& a = world().CreateObject("a");
+    auto& b = world().CreateObject("b");
+    a.AddComponent<StartsOnly>(&calls);
+    auto& too = a.AddComponent<SteppingToo>(&calls);
+    auto& plain = b.AddComponent<Stepping>(&calls);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a.GetComponent<Stepping>(), &too);
+        EXPECT_EQ(a.GetComponent<SteppingToo>(), &too);
+        EXPECT_EQ(b.GetComponent<Stepping>(), &plain);
+        EXPECT_EQ(b.GetComponent<SteppingToo>(), nullptr);
+        EXPECT_EQ(b.GetComponent<StartsOnly>(), nullptr);
+        EXPECT_EQ(a.GetComponents<engine::Component>().size(), 2u);
+    }
+}
+
 }  // namespace
