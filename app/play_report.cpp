@@ -35,6 +35,14 @@ std::string Micros(float us) {
     return text;
 }
 
+long PeakMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+constexpr size_t kHistogramMicros = 100000;
+
 }  // namespace
 
 std::optional<MissionStage> ParseMissionStage(const std::string& text) {
@@ -58,10 +66,24 @@ PlayReport::~PlayReport() {
     if (engine::Context::HasCurrent()) engine::Context::Current().log().RemoveSink(sink_);
 }
 
+void PlayReport::EndMission() {
+    if (missions_.empty()) return;
+    Mission& m = missions_.back();
+    auto& f = missionMicros_;
+    std::sort(f.begin(), f.end());
+    auto at = [&](double q) { return f.empty() ? 0.0f : f[static_cast<size_t>(q * (f.size() - 1))]; };
+    m.median = at(0.5);
+    m.p99 = at(0.99);
+    m.max = f.empty() ? 0 : f.back();
+    f.clear();
+}
+
 void PlayReport::StartMission(int mission) {
     auto& ctx = engine::Context::Current();
+    EndMission();
     Mission m;
     m.mission = mission;
+    m.peakMB = PeakMB();
     for (const auto& root : ctx.world().roots()) m.objects += CountObjects(*root);
     if (corelib::EasyPool* pool = corelib::EasyPool::Current())
         m.pooled = static_cast<long>(pool->IdleCount());
@@ -81,7 +103,11 @@ bool PlayReport::AfterFrame() {
     if (at && (missions_.empty() || missions_.back().mission != at->mission)) StartMission(at->mission);
     if (!missions_.empty()) {
         Mission& m = missions_.back();
-        m.frameMicros.push_back(static_cast<float>((now - frameStart_) * 1e6));
+        float micros = static_cast<float>((now - frameStart_) * 1e6);
+        missionMicros_.push_back(micros);
+        if (allMicros_.empty()) allMicros_.assign(kHistogramMicros + 1, 0);
+        ++allMicros_[std::min(static_cast<size_t>(std::max(micros, 0.0f)), kHistogramMicros)];
+        allMax_ = std::max(allMax_, micros);
         ++m.frames;
         m.gameSeconds = ctx.time().time - gameAtMission_;
         m.machineSeconds = now - machineAtMission_;
@@ -91,29 +117,30 @@ bool PlayReport::AfterFrame() {
 
 void PlayReport::Finish() {
     if (file_.empty()) return;
+    EndMission();
+    long peak = PeakMB();
     std::ostringstream out;
     out << "# Play report\n\n"
-        << "| mission | game s | machine s | frames | frame median us | p99 us | max us | objects | pooled "
-           "|\n"
-        << "|---|---|---|---|---|---|---|---|---|\n";
-    std::vector<float> all;
-    for (Mission& m : missions_) {
-        auto& f = m.frameMicros;
-        all.insert(all.end(), f.begin(), f.end());
-        std::sort(f.begin(), f.end());
-        auto at = [&](double q) { return f.empty() ? 0.0f : f[static_cast<size_t>(q * (f.size() - 1))]; };
+        << "| mission | game s | machine s | frames | frame median us | p99 us | max us | objects | pooled | "
+           "peak RSS MB |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const Mission& m : missions_)
         out << "| " << m.mission << " | " << static_cast<long>(m.gameSeconds) << " | "
-            << Micros(static_cast<float>(m.machineSeconds)) << " | " << m.frames << " | " << Micros(at(0.5))
-            << " | " << Micros(at(0.99)) << " | " << Micros(f.empty() ? 0 : f.back()) << " | " << m.objects
-            << " | " << m.pooled << " |\n";
-    }
-    std::sort(all.begin(), all.end());
-    auto q = [&](double p) { return all.empty() ? 0.0f : all[static_cast<size_t>(p * (all.size() - 1))]; };
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    out << "\nAll frames: " << all.size() << "; median " << Micros(q(0.5)) << " us, p99 " << Micros(q(0.99))
-        << " us, max " << Micros(all.empty() ? 0 : all.back()) << " us.\n"
-        << "Peak RSS: " << usage.ru_maxrss / 1024 << " MB.\n\n## Warnings and errors\n\n";
+            << Micros(static_cast<float>(m.machineSeconds)) << " | " << m.frames << " | " << Micros(m.median)
+            << " | " << Micros(m.p99) << " | " << Micros(m.max) << " | " << m.objects << " | " << m.pooled
+            << " | " << m.peakMB << " |\n";
+    long total = 0;
+    for (long n : allMicros_) total += n;
+    // The whole microsecond below which that share of the frames fall.
+    auto q = [&](double p) {
+        long want = static_cast<long>(p * (total - 1)), seen = 0;
+        for (size_t us = 0; us < allMicros_.size(); ++us)
+            if ((seen += allMicros_[us]) > want) return static_cast<float>(us);
+        return allMax_;
+    };
+    out << "\nAll frames: " << total << "; median " << Micros(q(0.5)) << " us, p99 " << Micros(q(0.99))
+        << " us, max " << Micros(allMax_) << " us.\n"
+        << "Peak RSS: " << peak << " MB.\n\n## Warnings and errors\n\n";
     if (lines_.empty()) out << "None.\n";
     for (const auto& [text, count] : lines_) out << "- " << count << " x " << text << "\n";
     std::ofstream(file_, std::ios::trunc) << out.str();
