@@ -3,33 +3,25 @@
 // assets, a scripted ads SDK (interstitials ready), recorded analytics
 // events and a watch on the game events sent.
 #pragma once
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/services/recording.h"
 #include "engine/services/services.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/rect_transform.h"
-#include "game/data/global_va.h"
-#include "game/data/startup/game_content.h"
 #include "game/progress/user_info.h"
-#include "game/progress/user_info_asset.h"
 #include "services/analytics/analytic_system.h"
+#include "support/game_content.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace testing_support {
 
-class BriefSearchTest : public UiTest {
+class BriefSearchTest : public WithGameContent<UiTest> {
 protected:
     BriefSearchTest() {
-        const char* source = std::getenv("STICKDUEL_SOURCE");
-        ctx_.paths().content = std::filesystem::path(source ? source : ".") / "content";
-        engine::AudioSystem::Current().SetBackend(engine::MakeSilentAudioBackend());
         auto& services = ctx_.Get<engine::services::Services>();
         auto ads = std::make_unique<engine::services::ScriptedAds>();
         ads->interstitialReady = true;
@@ -38,14 +30,7 @@ protected:
         auto analytics = std::make_unique<engine::services::RecordingTracker>();
         analytics_ = analytics.get();
         services.SetEngineAnalytics(std::move(analytics));
-        game::RegisterGameContent();
-        loaded_ = game::LoadGameContent(ctx_.paths().content);
-        if (auto* registry = engine::Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
-        // A new player's record, its commands answering.
-        if (auto* record = dynamic_cast<game::UserInfoAsset*>(game::GlobalVA::userInfoAsset())) {
-            record->OnLoad();
-            record->VerifyDataUser();
-        }
+        LoadPlayerRecord();
         services::AnalyticSystem::Initialize();
         engine::GameEvents::Current().Listen([this](const engine::GameEvent* e) {
             if (e) sent_.push_back(e->name);
@@ -57,7 +42,6 @@ protected:
     T* Asset(const std::string& name) {
         return engine::Assets::Current().FindAs<T>(name);
     }
-    game::UserInfo& user() { return *game::GlobalVA::userInfo(); }
     void At(int mission, int stage) {
         user().missionInfo.mission = mission;
         user().missionInfo.stage = stage;
@@ -93,7 +77,6 @@ protected:
         return screen;
     }
 
-    bool loaded_ = false;
     engine::services::ScriptedAds* ads_ = nullptr;
     engine::services::RecordingTracker* analytics_ = nullptr;  // every analytics event
     std::vector<std::string> sent_;

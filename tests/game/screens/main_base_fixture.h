@@ -46,7 +46,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(loaded_); }
 
     void Start(const Record& r, std::string mode = "run") {
-        ctx_.paths().persistentData = TempFolder();
         corelib::Async::Initialize();
         auto tracker = std::make_unique<engine::services::RecordingTracker>();
         analytics_ = tracker.get();

@@ -3,31 +3,24 @@
 // answer money_ and idle_), and a screen whose template carries the
 // counter's "resourceCash" holder at the top centre, as the screens do.
 #pragma once
-#include <cstdlib>
-#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "corelib/api_system.h"
 #include "corelib/easy_pool.h"
 #include "corelib/prefab_module.h"
 #include "engine/core/assets.h"
-#include "game/data/global_va.h"
-#include "game/data/startup/game_content.h"
 #include "game/progress/user_info.h"
+#include "support/game_content.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
 
 namespace testing_support {
 
-class MoneyTest : public UiTest {
+class MoneyTest : public WithGameContent<UiTest> {
 protected:
     MoneyTest() {
-        const char* source = std::getenv("STICKDUEL_SOURCE");
-        ctx_.paths().content = std::filesystem::path(source ? source : ".") / "content";
-        game::RegisterGameContent();
-        loaded_ = game::LoadGameContent(ctx_.paths().content);
-        if (auto* registry = engine::Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
         corelib::EasyPool::Initialize();
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetUserMoney, [this] { return money_; });
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetIdleMoney, [this] { return idle_; });
@@ -61,7 +54,6 @@ protected:
         return module;
     }
 
-    bool loaded_ = false;
     int money_ = 0;
     int idle_ = 0;
 };

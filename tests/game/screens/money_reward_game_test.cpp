@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -25,9 +23,9 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 #include "game/data/global_va.h"
-#include "game/data/startup/game_content.h"
 #include "game/progress/game_utilities.h"
 #include "game/progress/user_info_asset.h"
+#include "support/game_content.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
@@ -39,18 +37,11 @@ using State = MoneyRewardGame::StateGame;
 
 constexpr double kDelay = 2, kShow = 4, kExist = 10;
 
-class MoneyRewardGameTest : public testing_support::UiTest {
+class MoneyRewardGameTest : public testing_support::WithGameContent<testing_support::UiTest> {
 protected:
     MoneyRewardGameTest() {
-        const char* source = std::getenv("STICKDUEL_SOURCE");
-        ctx_.paths().content = std::filesystem::path(source ? source : ".") / "content";
-        ctx_.paths().persistentData = TempFolder();
         corelib::Async::Initialize();
-        game::RegisterGameContent();
-        loaded_ = game::LoadGameContent(ctx_.paths().content);
-        if (auto* registry = engine::Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
-        if (auto* record = dynamic_cast<game::UserInfoAsset*>(game::GlobalVA::userInfoAsset()))
-            record->Load();
+        LoadPlayerRecord();
         game::GlobalVA::userInfo()->statusTutorial = 1;  // done: the bag is not held back
         explode.AddListener(&explode, "count", [this] { ++explosions; });
     }
@@ -122,7 +113,6 @@ protected:
     }
     float Fill(const char* id) { return game->view()->GetElementT<engine::Image>(id)->fillAmount; }
 
-    bool loaded_ = false;
     varasset::FloatAsset show{"ShowTime"}, delay{"DelayTime"}, exist{"RewardExistTime"};
     varasset::BoolAsset x2{"IsX2Money"}, autoTap{"IsAutoTap"};
     varasset::VEvent explode{"Explode"};

@@ -5,8 +5,6 @@
 // screen's view and component, fields first, then enabled).
 #pragma once
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -20,28 +18,20 @@
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
-#include "game/data/global_va.h"
-#include "game/data/startup/game_content.h"
 #include "game/progress/user_info_asset.h"
 #include "services/sound/audio_mixer_controller.h"
+#include "support/game_content.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "varasset/vevent.h"
 
 namespace testing_support {
 
-class PopupTest : public UiTest {
+class PopupTest : public WithGameContent<UiTest> {
 protected:
     PopupTest() {
-        const char* source = std::getenv("STICKDUEL_SOURCE");
-        ctx_.paths().content = std::filesystem::path(source ? source : ".") / "content";
-        ctx_.paths().persistentData = TempFolder();
-        game::RegisterGameContent();
-        loaded_ = game::LoadGameContent(ctx_.paths().content);
         corelib::Async::Initialize();
         corelib::EasyPool::Initialize();
-        if (auto* registry = engine::Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
-        record_ = engine::Assets::Current().FindAs<game::UserInfoAsset>("UserInfo");
-        if (record_) record_->Load();
+        record_ = LoadPlayerRecord();
         auto& mixer = world().CreateObject("AudioMixer").AddComponent<services::AudioMixerController>();
         mixer.audioMixer = engine::AudioSystem::Current().mixer();
         engine::Views::Current().CloseOnKey("escape");
@@ -112,7 +102,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    bool loaded_ = false;
     game::UserInfoAsset* record_ = nullptr;
     std::vector<std::string> sent;
 };

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -19,32 +18,21 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 #include "game/data/startup/app_control.h"
-#include "game/data/startup/game_content.h"
 #include "game/screens/game_events.h"
 #include "game/screens/view_ingame.h"
 #include "services/analytics/analytic_system.h"
 #include "services/analytics/nimbus_system.h"
-#include "support/game_test.h"
+#include "support/game_content.h"
 
 namespace {
 
 using engine::ViewState;
 using Names = std::set<std::string>;
 
-std::filesystem::path ContentFolder() {
-    const char* source = std::getenv("STICKDUEL_SOURCE");
-    return std::filesystem::path(source ? source : ".") / "content";
-}
+using testing_support::ContentFolder;
 
-class ScreenFlowTest : public testing_support::GameTest {
+class ScreenFlowTest : public testing_support::WithGameContent<testing_support::GameTest> {
 protected:
-    ScreenFlowTest() {
-        ctx_.paths().content = ContentFolder();
-        ctx_.paths().persistentData = TempFolder();
-        game::RegisterGameContent();
-        loaded_ = game::LoadGameContent(ContentFolder());
-    }
-
     // A plain view for every screen of the game that has none yet, each
     // shown or hidden at once when told.
     void AddFixtureViews() {
@@ -68,8 +56,6 @@ protected:
             if (View(name).visible()) out.insert(std::string(name));
         return out;
     }
-
-    bool loaded_ = false;
 };
 
 struct Route {

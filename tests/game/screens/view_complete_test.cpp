@@ -6,8 +6,6 @@
 #include "game/screens/view_complete.h"
 
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,11 +19,11 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 #include "game/data/global_va.h"
-#include "game/data/startup/game_content.h"
 #include "game/progress/game_utilities.h"
 #include "game/progress/user_info.h"
 #include "game/progress/user_info_asset.h"
 #include "services/analytics/analytic_system.h"
+#include "support/game_content.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
@@ -34,18 +32,11 @@ namespace {
 
 using Phase = game::ViewComplete::Phase;
 
-class ViewCompleteTest : public testing_support::UiTest {
+class ViewCompleteTest : public testing_support::WithGameContent<testing_support::UiTest> {
 protected:
     ViewCompleteTest() {
-        const char* source = std::getenv("STICKDUEL_SOURCE");
-        ctx_.paths().content = std::filesystem::path(source ? source : ".") / "content";
-        ctx_.paths().persistentData = TempFolder();
         corelib::Async::Initialize();
-        game::RegisterGameContent();
-        loaded_ = game::LoadGameContent(ctx_.paths().content);
-        if (auto* registry = engine::Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
-        record_ = dynamic_cast<game::UserInfoAsset*>(game::GlobalVA::userInfoAsset());
-        if (record_) record_->Load();
+        record_ = LoadPlayerRecord();
         ::services::AnalyticSystem::Initialize();
         engine::GameEvents::Current().Listen([this](const engine::GameEvent* e) {
             if (e) sent_.push_back(e->name);
@@ -74,7 +65,6 @@ protected:
     }
     ~ViewCompleteTest() override { world().Clear(); }
 
-    game::UserInfo& user() { return *game::GlobalVA::userInfo(); }
     int money() { return corelib::ApiSystem::Execute(game::UserInfo::CMD_GetUserMoney); }
 
     // The duel of (mission, stage) was just won and the screen has shown.
@@ -109,7 +99,6 @@ protected:
     // Runs the cash and the hide animation out.
     void Finish() { tick(1.0); }
 
-    bool loaded_ = false;
     game::UserInfoAsset* record_ = nullptr;
     engine::View* view_ = nullptr;
     game::ViewComplete* screen_ = nullptr;

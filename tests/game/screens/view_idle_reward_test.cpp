@@ -10,8 +10,6 @@
 
 #include <array>
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,11 +23,11 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 #include "game/data/global_va.h"
-#include "game/data/startup/game_content.h"
 #include "game/progress/game_utilities.h"
 #include "game/progress/training_stat.h"
 #include "game/progress/user_info_asset.h"
 #include "services/analytics/analytic_system.h"
+#include "support/game_content.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
@@ -52,18 +50,11 @@ struct ScriptedAdvert {
     }
 };
 
-class IdleRewardTest : public testing_support::UiTest {
+class IdleRewardTest : public testing_support::WithGameContent<testing_support::UiTest> {
 protected:
     IdleRewardTest() {
-        const char* source = std::getenv("STICKDUEL_SOURCE");
-        ctx_.paths().content = std::filesystem::path(source ? source : ".") / "content";
-        ctx_.paths().persistentData = TempFolder();
         corelib::Async::Initialize();
-        game::RegisterGameContent();
-        loaded_ = game::LoadGameContent(ctx_.paths().content);
-        if (auto* registry = engine::Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
-        if (auto* record = dynamic_cast<game::UserInfoAsset*>(game::GlobalVA::userInfoAsset()))
-            record->Load();
+        LoadPlayerRecord();
         engine::GameEvents::Current().Listen([this](const engine::GameEvent* e) {
             if (e) events.push_back(e->name);
         });
@@ -71,8 +62,6 @@ protected:
         explode.AddListener(&explode, "count", [this] { ++explosions; });
     }
     ~IdleRewardTest() override { world().Clear(); }
-
-    game::UserInfo& user() { return *game::GlobalVA::userInfo(); }
 
     // Both trainings open at mission 1 stage 1 (only "run" at stage 2), each
     // stat at level 1 whose next step costs the given price (exercise,
@@ -140,7 +129,6 @@ protected:
         return static_cast<int>(std::count(events.begin(), events.end(), event));
     }
 
-    bool loaded_ = false;
     ScriptedAdvert advert;
     varasset::BoolAsset updateMoney{"UpdateMoney"};
     varasset::VEvent showTraining{"ShowTraining"}, explode{"Explode"};

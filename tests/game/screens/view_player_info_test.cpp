@@ -8,6 +8,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/ui/graphic.h"
+#include "game/data/config_tables.h"
 #include "game/training/photo_avatar.h"
 #include "tests/game/screens/popup_fixture.h"
 #include "varasset/vasset.h"

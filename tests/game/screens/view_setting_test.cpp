@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "corelib/api_system.h"
 #include "corelib/prefab_module.h"
 #include "corelib/visual_state.h"
 #include "engine/anim/animator.h"
 #include "engine/ui/graphic.h"
+#include "game/data/startup/game_content.h"
 #include "game/screens/toggle_button.h"
 #include "tests/game/screens/popup_fixture.h"
 #include "varasset/vevent.h"
