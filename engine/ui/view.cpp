@@ -33,6 +33,10 @@ int View::sortingOrder() const {
 
 Canvas& View::canvas() {
     if (auto* c = gameObject().GetComponent<Canvas>()) return *c;
+    // Graphics take taps only through a raycaster on their nearest canvas, so
+    // the canvas the view draws on comes with one (unless the screen brought
+    // its own, which it may switch off).
+    if (!gameObject().GetComponent<GraphicRaycaster>()) gameObject().AddComponent<GraphicRaycaster>();
     return gameObject().AddComponent<Canvas>();
 }
 

@@ -3,8 +3,10 @@
 // (the game's screens) and to the view's own UiEvents, in this order:
 //   Show: OnUIViewStartShow, (animation), OnUIViewFinishShow
 //   Hide: OnUIViewStartHide, (animation), OnUIViewFinishHide
-// A hidden view keeps its object active (its screen still hears events) with
-// its canvas disabled: nothing drawn, no taps. While a view animates it lets
+// A view draws on a canvas of its own; when its object has none the view adds
+// it, together with a raycaster (the screen's own, if it has one, is kept) so
+// that the screen takes taps. A hidden view keeps its object active (its
+// screen still hears events) with its canvas disabled: nothing drawn, no taps. While a view animates it lets
 // taps through; showing switches the raycasters of the view's object and of
 // its direct children back on (a screen may have switched its own off).
 // Showing a view that is already shown reports start and finish at once,

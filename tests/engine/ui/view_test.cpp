@@ -126,6 +126,37 @@ TEST_F(Views_, AHiddenViewIsNeitherDrawnNorTappedAndShowingRestoresItsRaycaster)
     EXPECT_EQ(clicks, 2);
 }
 
+// A view as a scene holds a screen: its object under the screen's canvas,
+// with no canvas of its own. The canvas the view adds takes taps, and the
+// object keeps one raycaster, so a screen that switches its own off is heard.
+TEST_F(Views_, TheCanvasAViewAddsTakesTapsThroughOneRaycaster) {
+    for (bool ownRaycaster : {false, true}) {
+        SCOPED_TRACE(ownRaycaster ? "the screen's own raycaster" : "no raycaster of the screen's");
+        auto& root = MakeCanvas("ResultCanvas", 40);
+        auto& o = world().CreateObject("Result", &root);
+        o.SetActive(false);
+        o.AddComponent<RectTransform>().Stretch();
+        if (ownRaycaster) o.AddComponent<GraphicRaycaster>();
+        auto& v = o.AddComponent<View>();
+        v.animation = ViewAnimation::None;
+        o.SetActive(true);
+        auto& b = MakeImage(o, "continue", {0, 0}, {540, 960}, Color::Hex(0xff0000));
+        int clicks = 0;
+        b.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+
+        v.Show();
+        Click({270, 480});
+        EXPECT_EQ(clicks, 1) << "the view's canvas takes the tap";
+        auto raycasters = o.GetComponents<GraphicRaycaster>();
+        ASSERT_EQ(raycasters.size(), 1u);
+        raycasters[0]->SetEnabled(false);
+        Click({270, 480});
+        EXPECT_EQ(clicks, 1) << "switched off, the view takes no tap";
+        world().Destroy(root);
+        frame();
+    }
+}
+
 TEST_F(Views_, ViewsRegisterByNameAndTheFirstOfTwoNamesIsKept) {
     auto& first = MakeView("Search");
     MakeView("Search");

@@ -51,8 +51,6 @@ protected:
         auto& o = world().CreateObject(name, &canvas);
         o.SetActive(false);
         o.AddComponent<engine::RectTransform>().Stretch();
-        // The view draws on a canvas of its own, which takes taps only with its own raycaster.
-        o.AddComponent<engine::GraphicRaycaster>();
         auto& view = o.AddComponent<engine::View>();
         view.viewName = name;
         view.animation = engine::ViewAnimation::None;

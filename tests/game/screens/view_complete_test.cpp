@@ -48,7 +48,6 @@ protected:
         holder.SetActive(false);
         holder.AddComponent<engine::RectTransform>().Stretch();
         view_ = &holder.AddComponent<engine::View>();
-        holder.AddComponent<engine::GraphicRaycaster>();
         screen_ = &holder.AddComponent<game::ViewComplete>();
         screen_->eventShowTraining = &showTraining_;
         screen_->isShowRatting = &rating_;
