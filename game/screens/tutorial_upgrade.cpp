@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/clone.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -42,43 +43,6 @@ glm::vec2 AnchoredAt(const engine::RectTransform& rt, glm::vec2 screen) {
     const engine::RectF& r = prt->rect();
     glm::vec2 anchor{r.x + r.w * rt.anchorMin.x, r.y + r.h * rt.anchorMin.y};
     return local - anchor;
-}
-
-// A copy of the UI parts of `from` (rectangle, images, texts, button) under `parent`.
-engine::SceneObject& CopyUi(const engine::SceneObject& from, engine::SceneObject& parent) {
-    auto& to = from.world().CreateObject(from.name() + " (copy)", &parent);
-    if (auto* rt = from.GetComponent<engine::RectTransform>()) {
-        auto& c = to.AddComponent<engine::RectTransform>();
-        c.anchorMin = rt->anchorMin;
-        c.anchorMax = rt->anchorMax;
-        c.pivot = rt->pivot;
-        c.anchoredPosition = rt->anchoredPosition;
-        c.sizeDelta = rt->sizeDelta;
-    }
-    if (auto* image = from.GetComponent<engine::Image>()) {
-        auto& c = to.AddComponent<engine::Image>();
-        c.color = image->color;
-        c.raycastTarget = image->raycastTarget;
-        c.shape = image->shape;
-        c.cornerRadius = image->cornerRadius;
-        c.fillMethod = image->fillMethod;
-        c.fillAmount = image->fillAmount;
-        c.sprite = image->sprite;
-        c.SetSprite(image->spriteTexture());
-    }
-    if (auto* text = from.GetComponent<engine::Text>()) {
-        auto& c = to.AddComponent<engine::Text>();
-        c.color = text->color;
-        c.text = text->text;
-        c.fontSize = text->fontSize;
-        c.bold = text->bold;
-        c.alignment = text->alignment;
-        c.wrap = text->wrap;
-    }
-    if (from.GetComponent<engine::Button>()) to.AddComponent<engine::Button>();
-    for (auto& child : from.children())
-        if (child->activeSelf()) CopyUi(*child, to);
-    return to;
 }
 
 }  // namespace
@@ -328,12 +292,11 @@ void TutorialUpgrade::Show(engine::SceneObject* target) {
     engine::SceneObject* attach = m_dummyAttach.get();
     if (!attach) return;
     m_clone = target;
-    engine::SceneObject& copy = CopyUi(*target, *attach);
+    engine::SceneObject& copy = engine::Clone(*target, attach);
+    copy.SetName(target->name() + " (copy)");
     m_dummy = &copy;
-    if (auto* button = copy.GetComponent<engine::Button>()) {
-        button->onClick.RemoveListener(this);
+    if (auto* button = copy.GetComponent<engine::Button>())
         button->onClick.AddListener(this, [this] { OnClickDummy(); });
-    }
     auto* from = target->GetComponent<engine::RectTransform>();
     auto* to = copy.GetComponent<engine::RectTransform>();
     if (from && to) {
