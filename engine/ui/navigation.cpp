@@ -1,12 +1,14 @@
 #include "engine/ui/navigation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/context.h"
 #include "engine/core/files.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 
@@ -44,6 +46,31 @@ bool Navigation::LoadText(std::string_view json, std::string_view source) {
     if (doc.is_discarded()) return fail("(top)", "not valid JSON");
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_object())
         return fail("events", "expected an object of game events");
+    auto screen = [&](const nlohmann::json& v, const std::string& where, std::string& name) {
+        if (!v.is_string() || v.get<std::string>().empty()) return fail(where, "expected a view name");
+        name = v.get<std::string>();
+        if (!viewNames_.empty() && std::find(viewNames_.begin(), viewNames_.end(), name) == viewNames_.end())
+            return fail(where, "\"" + name + "\" is not a screen of the game");
+        return true;
+    };
+    std::map<std::string, int, std::less<>> scenes;
+    if (doc.contains("scenes")) {
+        if (!doc["scenes"].is_object()) return fail("scenes", "expected an object of scene numbers");
+        for (auto& [key, list] : doc["scenes"].items()) {
+            std::string at = "scenes/" + key;
+            int index = -1;
+            auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+            if (ec != std::errc() || end != key.data() + key.size() || index < 0)
+                return fail(at, "expected a scene number");
+            if (!list.is_array()) return fail(at, "expected a list of view names");
+            for (size_t i = 0; i < list.size(); ++i) {
+                std::string where = at + "/" + std::to_string(i), name;
+                if (!screen(list[i], where, name)) return false;
+                if (!scenes.emplace(name, index).second)
+                    return fail(where, "\"" + name + "\" is already in another scene");
+            }
+        }
+    }
     std::map<std::string, Route, std::less<>> routes;
     for (auto& [event, entry] : doc["events"].items()) {
         std::string at = "events/" + event;
@@ -56,19 +83,15 @@ bool Navigation::LoadText(std::string_view json, std::string_view source) {
             if (!list.is_array()) return fail(at + "/" + key, "expected a list of view names");
             auto& into = key == "hide" ? route.hide : route.show;
             for (size_t i = 0; i < list.size(); ++i) {
-                std::string where = at + "/" + key + "/" + std::to_string(i);
-                if (!list[i].is_string() || list[i].get<std::string>().empty())
-                    return fail(where, "expected a view name");
-                std::string name = list[i].get<std::string>();
-                if (!viewNames_.empty() &&
-                    std::find(viewNames_.begin(), viewNames_.end(), name) == viewNames_.end())
-                    return fail(where, "\"" + name + "\" is not a screen of the game");
+                std::string where = at + "/" + key + "/" + std::to_string(i), name;
+                if (!screen(list[i], where, name)) return false;
                 into.push_back(std::move(name));
             }
         }
         routes[event] = std::move(route);
     }
     routes_ = std::move(routes);
+    scenes_ = std::move(scenes);
     source_ = std::string(source);
     if (!listener_)
         listener_ = GameEvents::Current().Listen([this](const GameEvent* e) {
@@ -88,7 +111,8 @@ std::vector<std::string> Navigation::CheckViews() const {
     for (auto& [event, route] : routes_)
         for (auto* list : {&route.hide, &route.show})
             for (auto& name : *list)
-                if (!views.Find(name) && std::find(missing.begin(), missing.end(), name) == missing.end()) {
+                if (!views.Find(name) && !InAnotherScene(name) &&
+                    std::find(missing.begin(), missing.end(), name) == missing.end()) {
                     LogError(source_ + ": events/" + event + ": no view named " + name);
                     missing.push_back(name);
                 }
@@ -105,6 +129,11 @@ std::vector<std::string> Navigation::CheckEvents(const std::vector<std::string>&
     return unknown;
 }
 
+bool Navigation::InAnotherScene(const std::string& view) const {
+    auto it = scenes_.find(view);
+    return it != scenes_.end() && it->second != Context::Current().world().sceneIndex();
+}
+
 void Navigation::Apply(std::string_view event) {
     const Route* route = Find(event);
     if (!route) return;
@@ -114,6 +143,7 @@ void Navigation::Apply(std::string_view event) {
         for (auto& name : names) {
             View* v = views.Find(name);
             if (!v) {
+                if (!show && InAnotherScene(name)) continue;
                 LogWarning("No view named " + name + " for game event " + std::string(event));
                 continue;
             }

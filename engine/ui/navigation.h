@@ -1,6 +1,10 @@
 // The navigation graph: data that says, for each game event, which views
 // hide and which show (in that order), read from content/ui/navigation.json:
-//   { "events": { "GE_Search": { "hide": ["Mainbase"], "show": ["Search"] }, ... } }
+//   { "scenes": { "0": ["Loading"] },
+//     "events": { "GE_Search": { "hide": ["Mainbase"], "show": ["Search"] }, ... } }
+// "scenes" (optional) names views that live in one scene only: while another
+// scene is loaded such a view is rightly absent, so hiding it is quietly
+// nothing and CheckViews does not ask for it; showing it still warns.
 // Once loaded it listens to the context's game events. Bad content is an
 // error line naming the file and the path inside it, and the graph keeps
 // what it had; once the game has declared its events (SetGameEvents) and
@@ -50,7 +54,11 @@ public:
     void Apply(std::string_view event);
 
 private:
+    // The view is absent by design: it lives in a scene other than the loaded one.
+    bool InAnotherScene(const std::string& view) const;
+
     std::map<std::string, Route, std::less<>> routes_;
+    std::map<std::string, int, std::less<>> scenes_;  // view -> the one scene it lives in
     std::string source_;
     std::vector<std::string> events_;     // empty: any name
     std::vector<std::string> viewNames_;  // empty: any name

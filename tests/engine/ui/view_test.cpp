@@ -219,6 +219,39 @@ TEST_F(Navigate, MissingViewsAreReportedUpFrontAndSkippedLater) {
     EXPECT_EQ(moments, Moments{"Mainbase: start hide"});  // the views that exist still move
 }
 
+// The loading screen's view lives in the loading scene, so the game scene
+// rightly lacks it: hiding it there is quiet. Anything else about a missing
+// view is still a mistake: missing in its own scene, shown in another, or
+// absent from a scene the graph does not place it in.
+TEST_F(Navigate, AViewOfAnotherSceneIsHiddenQuietlyAndMissedEverywhereElse) {
+    auto& nav = ctx_.Get<Navigation>();
+    auto& events = ctx_.Get<GameEvents>();
+    world().SetSceneBuilder([](World&, int) {});
+    world().LoadScene(1);
+    frame();
+    MakeView("Mainbase");
+    ASSERT_TRUE(nav.LoadText(R"({"scenes": {"0": ["Loading"], "1": ["Search"]}, "events": {
+            "GE_Mainbase": {"hide": ["Loading", "Search", "Setting"], "show": ["Mainbase"]},
+            "GE_Loading": {"show": ["Loading"]}}})",
+                             "test.json"));
+    EXPECT_EQ(nav.CheckViews(), (std::vector<std::string>{"Search", "Setting"}));
+    log_.Clear();
+    events.Send("GE_Mainbase");
+    EXPECT_FALSE(log_.Has(LogLevel::Warning, "No view named Loading for game event GE_Mainbase"));
+    EXPECT_TRUE(log_.Has(LogLevel::Warning, "No view named Search for game event GE_Mainbase"));
+    EXPECT_TRUE(log_.Has(LogLevel::Warning, "No view named Setting for game event GE_Mainbase"));
+    events.Send("GE_Loading");
+    EXPECT_TRUE(log_.Has(LogLevel::Warning, "No view named Loading for game event GE_Loading"));
+
+    world().LoadScene(0);
+    frame();
+    log_.Clear();
+    events.Send("GE_Mainbase");
+    EXPECT_TRUE(log_.Has(LogLevel::Warning, "No view named Loading for game event GE_Mainbase"))
+        << "its own scene should hold it";
+    EXPECT_FALSE(log_.Has(LogLevel::Warning, "No view named Search for game event GE_Mainbase"));
+}
+
 TEST_F(Navigate, BadContentNamesThePathAndKeepsTheGraphItHad) {
     LoadGraph();
     ctx_.Get<Navigation>().SetGameEvents({"GE_Search", "GE_Mainbase", "GE_MissionBrief"});
@@ -243,6 +276,15 @@ TEST_F(Navigate, BadContentNamesThePathAndKeepsTheGraphItHad) {
          "bad.json: events/GE_Shop: not a game event"},
         {R"({"events": {"GE_Search": {"hide": ["Mainbase"], "show": ["Shop"]}}})",
          R"(bad.json: events/GE_Search/show/0: "Shop" is not a screen of the game)"},
+        {R"({"scenes": ["Search"], "events": {}})", "bad.json: scenes: expected an object of scene numbers"},
+        {R"({"scenes": {"first": ["Search"]}, "events": {}})",
+         "bad.json: scenes/first: expected a scene number"},
+        {R"({"scenes": {"-1": ["Search"]}, "events": {}})", "bad.json: scenes/-1: expected a scene number"},
+        {R"({"scenes": {"0": "Search"}, "events": {}})", "bad.json: scenes/0: expected a list of view names"},
+        {R"({"scenes": {"0": ["Shop"]}, "events": {}})",
+         R"(bad.json: scenes/0/0: "Shop" is not a screen of the game)"},
+        {R"({"scenes": {"0": ["Search"], "1": ["Mainbase", "Search"]}, "events": {}})",
+         R"(bad.json: scenes/1/1: "Search" is already in another scene)"},
     };
     for (auto& c : cases) {
         log_.Clear();
