@@ -14,6 +14,9 @@ YELLOW = "#ffd23f"
 WHITE = "#f5f7ff"
 RED = "#e2483d"
 GREEN = "#4cc46a"
+# The hero's pistol (templates/weapons/Pistol_01): red is the enemy's, never his.
+GUN = "#2d3142"
+GRIP = "#3a2a22"
 
 
 def write(content, rel, data):

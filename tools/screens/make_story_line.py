@@ -21,7 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from content_kit import GREEN, INK, RED, WHITE, YELLOW, module, obj, write  # noqa: E402
+from content_kit import GREEN, GRIP, GUN, INK, WHITE, YELLOW, module, obj, write  # noqa: E402
 
 ROOT = "ScreenStoryLine"
 STICK = "#1e2440"  # the stickman
@@ -107,7 +107,7 @@ def figure(commander):
             part("Badge", (0, 18), (10, 10), YELLOW, "Ellipse"),
         ]
     else:
-        parts += [part("Barrel", (32, 22), (9, 28), RED), part("Grip", (34, 8), (9, 14), RED)]
+        parts += [part("Barrel", (32, 22), (9, 28), GUN), part("Grip", (34, 8), (9, 14), GRIP)]
     parts.append(part("Head", (0, 27), (38, 38), STICK, "Ellipse", children=head_children))
     return obj("Figure", components=[rect(size=(124, 124)),
                                      {"type": "Animator", "fields": {"controller": "story_line_talk"}}],

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from content_kit import INK, YELLOW, WHITE, RED, GREEN, write  # noqa: E402
+from content_kit import INK, YELLOW, WHITE, RED, GREEN, GUN, GRIP, write  # noqa: E402
 
 PANEL = "#1b2340"
 RAISED = "#24305a"
@@ -200,8 +200,8 @@ def stickman():
         part("LegLeft", (-18, -58), (10, 56), rot=-20),
         part("LegRight", (2, -58), (10, 56), rot=20),
         part("ArmGun", (19, 24), (58, 10)),
-        part("Gun", (53, 29), (30, 13), radius=4, colour=RED),
-        part("Grip", (45, 19), (8, 15), radius=3, colour=RED)])
+        part("Gun", (53, 29), (30, 13), radius=4, colour=GUN),
+        part("Grip", (45, 19), (8, 15), radius=3, colour=GRIP)])
 
 
 def player_info():
