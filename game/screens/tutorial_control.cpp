@@ -114,7 +114,10 @@ void TutorialControl::CheckRecord() {
     if (!user || user->statusTutorial == 1) return;
     // Past the first stage the player has won a fight, which the steps up to
     // the fight lead to: a record that still holds them would keep the main
-    // base's buttons blocked on a training whose buttons are not shown.
+    // base's buttons blocked on a training whose buttons are not shown. A
+    // fight pressed before its step showed (a quick player as the main base
+    // comes up) wins the stage with them still pending, so this is checked
+    // whenever a step is chosen, not only at start.
     const int level = user->missionInfo.mission * 4 + user->missionInfo.stage - 4;
     ST left = user->scenaristTutorial & kBeforeFirstWin;
     if (level < 2 || left == ST::None) return;
@@ -165,6 +168,7 @@ void TutorialControl::LateUpdate() {
         if (!target || !OnScreen(*target)) highlighter->Hide();
     }
     if (!Guard()) return;
+    CheckRecord();
     UserInfo* user = Player();
     if (Pending(*user, ST::TapTapToShootFaster)) return;
     _timeSpaceTutorialPhase += engine::GameTime().deltaTime;
@@ -188,6 +192,7 @@ void TutorialControl::LateUpdate() {
 
 void TutorialControl::ShowTutorialUpgrade() {
     if (!Guard()) return;
+    CheckRecord();
     UserInfo* user = Player();
     const TutorialStep* step =
         FirstPending({ST::TapTapToShootFaster, ST::TutorialUpgradeExercise, ST::TutorialUpgradeSpeed,

@@ -108,6 +108,10 @@ void MiniTrainingManager::Refresh() {
 
 void MiniTrainingManager::CleanTrainingCenter() {
     if (isPauseFarmMoney) isPauseFarmMoney->Value(true);
+    // A switch still under way would start its training under the battle,
+    // and the return to the trainings would then find it current and skip
+    // the fade the main base shows behind.
+    StopRoutine(_delayLoadTraining);
     if (ITrainingController* now = current()) now->Pause();
     _current = nullptr;
 }

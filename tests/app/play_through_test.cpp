@@ -78,6 +78,36 @@ TEST_F(PlayThroughTest, ANewPlayerIsToldTheStoryTakenThroughTheTutorialAndWinsTw
     EXPECT_LE(saved["money"].get<int>(), 5000);
 }
 
+TEST_F(PlayThroughTest, AFightPressedAsTheBaseComesUpStillLeavesTheTutorialToFinish) {
+    // Back at the fight step with the fight open: the bot presses it while
+    // the start's training switch is still under way, before the step shows.
+    json stats = json::array();
+    json run = json::array();
+    for (const char* type : {"exercise", "speed", "ability"}) {
+        stats.push_back({{"trainingId", "shoot"}, {"type", type}, {"level", 2}, {"times", 0}});
+        run.push_back({{"trainingId", "run"}, {"type", type}, {"level", 1}, {"times", 0}});
+    }
+    json record = {{"lstUserTrainingStat",
+                    {{{"trainingId", "shoot"}, {"unlock", true}, {"lstUserStat", stats}},
+                     {{"trainingId", "run"}, {"unlock", true}, {"lstUserStat", run}}}},
+                   {"session", 1},
+                   {"statusTutorial", 0},
+                   {"scenaristTutorial", 97},
+                   {"signOutTime", 0},
+                   {"money", 500},
+                   {"missionInfo", {{"mission", 1}, {"stage", 1}, {"maxStage", 4}, {"confirm", true}}}};
+    Plant(Record(), record.dump());
+
+    Outcome out = Play(6000, {"--autoplay", "--seed", "3", "--fixed-dt", "0.1", "--clock",
+                              "2027-03-01 09:00:00", "--until", "1-3"});
+    ASSERT_TRUE(Exited(out.status, 0)) << DescribeStatus(out.status) << "\n" << out.err << Tail(out.log);
+    ASSERT_TRUE(Contains(out.log, "The run reached 1-3")) << Tail(out.log);
+    EXPECT_FALSE(Contains(out.log, "Already set to")) << "no training started under the fight";
+    json saved = Saved();
+    EXPECT_EQ(saved["statusTutorial"], 1);
+    EXPECT_EQ(saved["scenaristTutorial"], 0);
+}
+
 TEST_F(PlayThroughTest, AMissionsLastFightLeadsIntoTheNextMissionsStoryLine) {
     // Mission 1 stage 4, every stat one step short of what the stage asks,
     // and the money for the steps.

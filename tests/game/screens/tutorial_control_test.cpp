@@ -162,6 +162,18 @@ TEST_F(TutorialTest, TheFightStepWaitsForTheFightToOpen) {
     EXPECT_EQ(highlighted(), "BtnFight");
 }
 
+TEST_F(TutorialTest, AFightWonBeforeItsStepShowedLeavesTheRunTrainingNext) {
+    Start({.flags = 97});
+    // The player pressed fight while the main base came up, before the step
+    // showed, and won: back on the base at stage 2 with the step still set.
+    At(1, 2);
+    tutorial->ShowTutorialUpgrade();
+    EXPECT_EQ(flags(), 65);
+    EXPECT_EQ(highlighted(), "BtnRun") << "not the fight, closed at the new stage";
+    EXPECT_TRUE(log_.Has(engine::LogLevel::Warning,
+                         "Tutorial: steps 32 are still to do at mission 1 stage 2; they are done"));
+}
+
 TEST_F(TutorialTest, AHighlightedButtonThatLeavesTheScreenTakesTheLayerWithIt) {
     Start({.flags = 113});
     tick(0.6);

@@ -206,6 +206,23 @@ TEST_F(TrainingManagerTest, CleanTrainingCenterPausesAndHoldsIdleIncome) {
     EXPECT_FALSE(pauseFarm.Value());
 }
 
+TEST_F(TrainingManagerTest, ABattleSetUpDuringASwitchStopsItAndTheReturnFades) {
+    manager->SetUp(true);
+    Seconds(1);
+    mode.Value(std::string("shoot"));
+    Seconds(0.5);  // run paused, shoot not yet playing
+    calls.clear();
+    manager->CleanTrainingCenter();
+    Seconds(1);
+    EXPECT_TRUE(calls.empty()) << "no training starts under the battle";
+    EXPECT_EQ(currentId(), "none");
+    manager->RunLastTraining();
+    EXPECT_FALSE(log_.Has(engine::LogLevel::Warning, "Already set to shoot"));
+    Seconds(0.75);
+    EXPECT_EQ(calls, (Calls{"fade", "shoot.SetUp", "shoot.Play"})) << "the way back fades";
+    EXPECT_EQ(currentId(), "shoot");
+}
+
 TEST_F(TrainingManagerTest, TheFadeHoldsOneCallbackAndIsDroppedWhenDisabled) {
     int second = 0;
     manager->AddShowViewFadeCallback([&] { ++second; });
