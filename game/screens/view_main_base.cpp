@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corelib/api_system.h"
 #include "corelib/collections.h"
 #include "corelib/easy_pool.h"
 #include "corelib/prefab_module.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "game/data/global_va.h"
 #include "game/progress/registry_access.h"
 #include "game/progress/training_require.h"
@@ -25,6 +27,7 @@
 #include "game/screens/screen_view.h"
 #include "game/training/anim_events.h"
 #include "game/training/effects.h"
+#include "game/training/training_keys.h"
 #include "services/analytics/analytic_system.h"
 #include "services/sound/easy_sound.h"
 #include "varasset/vasset.h"
@@ -268,6 +271,26 @@ void ViewMainBase::StartController() {
     if (MoneyRewardGame* bag = rewardGame.get()) {
         bag->StartController();
         bag->StartMove();
+    }
+    engine::WeakRef<ViewMainBase> self = this;
+    corelib::ApiSystem::AddCommand(TrainingKeys::CMD_PressTrainingTab, [self](std::string training) {
+        if (ViewMainBase* v = self.get()) v->PressTrainingTab(training);
+    });
+}
+
+void ViewMainBase::PressTrainingTab(const std::string& training) {
+    for (auto& ref : m_lstTrainingGUIControl) {
+        TrainingGUIController* gui = ref.get();
+        engine::Button* tab = gui && gui->thisMode == training ? gui->btn.get() : nullptr;
+        auto* rect = tab ? tab->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect || !tab->isActiveAndEnabled()) continue;
+        engine::UiSystem& ui = engine::UiSystem::Current();
+        ui.Layout();
+        auto corners = rect->GetWorldCorners();
+        engine::PointerEvent tap;
+        tap.position = (corners[0] + corners[2]) * 0.5f;
+        if (ui.HandlerAt(tap.position, false) == tab) tab->OnPointerClick(tap);
+        return;
     }
 }
 

@@ -173,6 +173,11 @@ public:
     // 1 open, 0 closed, -1 not decided yet.
     int fightStatus() const { return _fightStatus; }
 
+    // The training's selector tab pressed as a tap on it would press it:
+    // nothing when a tap there would reach something else (the base away,
+    // a screen or the tutorial's layer over it).
+    void PressTrainingTab(const std::string& training);
+
     void HandleClickFight();
     void HandleFightAfterHide();
     void HandleClickSetting();

@@ -1,14 +1,18 @@
 #include "game/training/training_keys.h"
 
+#include "corelib/api_system.h"
 #include "engine/render/input.h"
 #include "varasset/vasset.h"
 
 namespace game {
 
 void TrainingKeys::HandleKey(const std::string& key) {
-    if (!mode) return;
-    if (key == "1") mode->Value(std::string("run"));
-    if (key == "2") mode->Value(std::string("shoot"));
+    std::string training = key == "1" ? "run" : key == "2" ? "shoot" : "";
+    if (training.empty()) return;
+    if (corelib::ApiSystem::Has(CMD_PressTrainingTab.id))
+        corelib::ApiSystem::Execute(CMD_PressTrainingTab, training);
+    else if (mode)
+        mode->Value(training);
 }
 
 void TrainingKeys::OnEnable() {

@@ -143,6 +143,33 @@ TEST_F(MainBaseScreenTest, TappingASelectorSwitchesToItsTrainingOnlyWhenOffered)
     EXPECT_EQ(mode.Value().value_or(""), "shoot");
 }
 
+TEST_F(MainBaseScreenTest, TheTrainingKeysPressATabOnlyWhereATapWouldReachIt) {
+    Start(StageTwoDone(), "run");
+    auto& mode = Asset<varasset::StringAsset>("Game.Mode");
+    auto key = [&](const char* k) {
+        engine::Input::Current().InjectKey(k);
+        frame();
+        return mode.Value().value_or("");
+    };
+    EXPECT_EQ(key("2"), "shoot") << "the base up: the key presses the shoot tab";
+    tick(1.5);
+    // Over a popup, through the fight and its result, the keys do nothing.
+    Tap(*mainBase->btnSetting.get());
+    tick(0.5);
+    EXPECT_EQ(key("1"), "shoot") << "under the settings";
+    engine::GameEvents::Current().Send("GE_Mainbase");
+    tick(0.5);
+    Tap(fight());
+    tick(3);  // the base hidden, the search hands over to the duel
+    EXPECT_EQ(key("1"), "shoot") << "during the fight";
+    engine::GameEvents::Current().Send("GE_Complete");
+    tick(0.5);
+    EXPECT_EQ(key("1"), "shoot") << "under the result";
+    varasset::VUtils::SafeTrigger(&Asset<varasset::VEvent>("Game.EventShowTraining"));
+    tick(1.5);
+    EXPECT_EQ(key("1"), "run") << "back on the base";
+}
+
 TEST_F(MainBaseScreenTest, BarsCountTheStepsTowardTheStageAndEaseAtRateThree) {
     Record r;
     r.runLevel = 1, r.runTimes = 2;  // 2 of 3 steps in each of the three stats
