@@ -269,6 +269,10 @@ void GD_Controller::InternalStop(bool withEmitEvent) {
                                        "mission_id", user ? user->missionInfo.mission : 0, "hp_remain",
                                        ValueOr0(hpPlayer));
     _withEmitEvent = withEmitEvent;
+    // The rounds are over: taps count no more, and the tap hint must not show
+    // through the result screen. The next SetUp shows the control again.
+    if (ControlTapTap* tap = _controlTapTap.get())
+        if (engine::Canvas* input = tap->canvasGetInteraction.get()) input->SetEnabled(false);
     ChangeCutScene(kCutEndWin);
     corelib::ApiSystem::Execute(services::AudioMixerController::CMD_DisableBattleMusic);
     if (!inRoutine_) StopRoutine(m_updateGame);

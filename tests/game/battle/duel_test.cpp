@@ -19,11 +19,13 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/timeline/director.h"
+#include "engine/ui/canvas.h"
 #include "game/battle/content_fixture.h"
 #include "game/battle/gd_controller.h"
 #include "game/battle/gun_man.h"
 #include "game/training/character_state_anim_controller.h"
 #include "game/training/effects.h"
+#include "game/training/tap_control.h"
 #include "services/cutscene/cutscene.h"
 #include "varasset/vevent.h"
 
@@ -217,6 +219,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StageCase{1, 4, {"CS_IntroEnemy1", "CS_RotationCamera", "CS_EndWin", "CS_Rescue"}},
                     StageCase{2, 4, {"CS_IntroEnemy1", "CS_RotationCamera", "CS_EndWin", "CS_Garrik"}},
                     StageCase{1, 2, {"CS_IntroEnemy1", "CS_RotationCamera", "CS_EndWin"}}));
+
+// The tap area and its hint leave with the last round (the result screen
+// comes over the arena) and come back with the next fight.
+TEST_F(DuelTest, TheTapControlLeavesWithTheLastRoundAndReturnsForTheNextFight) {
+    Build(1, 1);
+    Fight(1000, 100, 100, 1);
+    ASSERT_NE(duel->_controlTapTap.get(), nullptr);
+    engine::Canvas* control = duel->_controlTapTap->canvasGetInteraction.get();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->enabled()) << "the rounds take taps";
+    RunToStop();
+    ASSERT_EQ(stoppedAt.size(), 1u);
+    EXPECT_FALSE(control->enabled());
+    Fight(1000, 100, 100, 1);
+    EXPECT_TRUE(control->enabled());
+}
 
 // Stop() from outside ends the duel with its cutscenes but raises no stop.
 TEST_F(DuelTest, StopFromOutsideRaisesNoBattleStop) {
