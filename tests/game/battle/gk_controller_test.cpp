@@ -75,6 +75,8 @@ protected:
         return static_cast<int>(std::count(lines.begin(), lines.end(), "Game event: " + event));
     }
     void Raise(const char* event) { Asset<varasset::VEvent>(event).Trigger(); }
+    // The selected training as a selector tab sets it (the main base is not up here).
+    void Select(const std::string& training) { Asset<varasset::StringAsset>("Game.Mode").Value(training); }
     std::string Current() const {
         game::ITrainingController* t = manager->current();
         return t ? t->id() : "";
@@ -110,15 +112,11 @@ TEST_F(GameSceneTest, TheSelectedTrainingShowsAndTheSceneIsReadyAFrameAfterTheCo
     EXPECT_TRUE(run->m_camera->enabled());
     EXPECT_FALSE(shoot->m_camera) << "the range is loaded when it is first shown";
 
-    struct Step {
-        const char* key;
-        const char* training;
-    };
-    for (const Step& s : {Step{"2", "shoot"}, Step{"1", "run"}, Step{"2", "shoot"}}) {
-        SCOPED_TRACE(s.key);
-        engine::Input::Current().InjectKey(s.key);
+    for (const char* training : {"shoot", "run", "shoot"}) {
+        SCOPED_TRACE(training);
+        Select(training);
         tick(0.8);
-        EXPECT_EQ(Current(), s.training);
+        EXPECT_EQ(Current(), training);
         ASSERT_TRUE(shoot->m_camera);
         EXPECT_EQ(run->m_camera->enabled(), Current() == "run");
         EXPECT_EQ(shoot->m_camera->enabled(), Current() == "shoot");
@@ -139,9 +137,9 @@ TEST_F(GameSceneTest, TheFadeScreenIsTheManagersFadeAndCoversEverySwitch) {
     auto* overlay = fade->view()->GetElementT<engine::Image>("overlay");
     ASSERT_NE(overlay, nullptr);
 
-    for (const char* key : {"", "2", "1"}) {
-        SCOPED_TRACE(*key ? key : "the first switch");
-        if (*key) engine::Input::Current().InjectKey(key);
+    for (const char* training : {"", "shoot", "run"}) {
+        SCOPED_TRACE(*training ? training : "the first switch");
+        if (*training) Select(training);
         tick(0.05);
         EXPECT_TRUE(fade->canvas()->enabled());
         tick(0.45);
@@ -239,7 +237,7 @@ TEST_F(GameSceneTest, TheFirstFrameStartsEachPieceBeforeTheTrainingsAndTheNextSa
 
 TEST_F(GameSceneTest, AFightRequestPlaysTheDuelItsEndOpensTheResultAndTheWayBackRunsTheTraining) {
     tick(1);
-    engine::Input::Current().InjectKey("2");
+    Select("shoot");
     tick(1);
     ASSERT_EQ(Current(), "shoot");
     auto* duel = world().Find("BattleGunDuel")->GetComponent<game::GD_Controller>();
