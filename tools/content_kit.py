@@ -105,7 +105,8 @@ def tap_control(template_id, root, hint, hint_y=-168):
                 "eventUserTapTap": "Game.EventUserTapTap", "speedTaptap": "Game.SpeedTaptap",
                 "tapTapChangeStatus": "Game.TapTapChangeStatus", "isAutoTap": "Game.IsAutoTap",
                 "refVfxTouch": "Game.RefVfxTouch", "refEffCashTouch": "Game.RefEffCashTouch",
-                "rectTransformTapTap": root + "/TapArea", "canvasGetInteraction": root}},
+                "rectTransformTapTap": root + "/TapArea", "canvasGetInteraction": root,
+                "hint": root + "/Hint", "hideHint": "Game.TutorialHintShown"}},
         ]),
         obj("Hint", components=[
             {"type": "RectTransform", "fields": {"anchorMin": anchor, "anchorMax": anchor,

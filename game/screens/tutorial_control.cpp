@@ -74,7 +74,8 @@ void TutorialControl::Declare(engine::ComponentType<TutorialControl>& t) {
         .Field("tutorialStatusPhase", &TutorialControl::tutorialStatusPhase)
         .Field("viewMainBaseShowDone", &TutorialControl::viewMainBaseShowDone)
         .Field("viewMainBaseBtnFightStatus", &TutorialControl::viewMainBaseBtnFightStatus)
-        .Field("viewCompleteHideDone", &TutorialControl::viewCompleteHideDone);
+        .Field("viewCompleteHideDone", &TutorialControl::viewCompleteHideDone)
+        .Field("tutorialHintShown", &TutorialControl::tutorialHintShown);
 }
 
 void TutorialControl::StartController(corelib::PrefabModule* view) {
@@ -166,6 +167,10 @@ void TutorialControl::LateUpdate() {
         highlighter && highlighter->isShow()) {
         engine::SceneObject* target = highlighter->target();
         if (!target || !OnScreen(*target)) highlighter->Hide();
+    }
+    if (tutorialHintShown) {
+        TutorialUpgradeUseCanvas* highlighter = m_tutorialUpgrade.get();
+        tutorialHintShown->Value(highlighter && highlighter->isShowHint());
     }
     if (!Guard()) return;
     CheckRecord();

@@ -92,6 +92,9 @@ public:
     varasset::BoolAsset* viewMainBaseShowDone = nullptr;
     varasset::BoolAsset* viewMainBaseBtnFightStatus = nullptr;
     varasset::BoolAsset* viewCompleteHideDone = nullptr;
+    // True while the tutorial's tapping hint is up: the training's tap area
+    // hides its own hint meanwhile.
+    varasset::BoolAsset* tutorialHintShown = nullptr;
     float _timeSpaceTutorialPhase = 0;
 
     // Once, from the main controller, with the main base's module (none in a

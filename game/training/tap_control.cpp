@@ -127,6 +127,13 @@ engine::Routine ControlTapTap::PlayAutoTap() {
     }
 }
 
+void ControlTapTap::LateUpdate() {
+    engine::SceneObject* own = hint.get();
+    if (!own) return;
+    const bool show = !varasset::ValueOf(hideHint);
+    if (own->activeSelf() != show) own->SetActive(show);
+}
+
 void ControlTapTap::Declare(engine::ComponentType<ControlTapTap>& t) {
     t.Field("eventUserTapTap", &ControlTapTap::eventUserTapTap)
         .Field("speedTaptap", &ControlTapTap::speedTaptap)
@@ -137,7 +144,9 @@ void ControlTapTap::Declare(engine::ComponentType<ControlTapTap>& t) {
         .Field("refEffCashTouch", &ControlTapTap::refEffCashTouch)
         .Field("canvasGetInteraction", &ControlTapTap::canvasGetInteraction)
         .Field("isAutoTap", &ControlTapTap::isAutoTap)
-        .Field("vfxDistance", &ControlTapTap::vfxDistance);
+        .Field("vfxDistance", &ControlTapTap::vfxDistance)
+        .Field("hint", &ControlTapTap::hint)
+        .Field("hideHint", &ControlTapTap::hideHint);
 }
 
 }  // namespace game

@@ -61,6 +61,11 @@ public:
     engine::RoutineHandle _playAutoTap;
     // How far in front of cameraTapTap the touch effect plays, world units.
     float vfxDistance = 6.0f;
+    // The area's own hint ("TAP TO SHOOT FASTER"), hidden while `hideHint`
+    // holds: the tutorial then shows its own hint, with its hand, over the
+    // training, and one hint is enough.
+    engine::WeakRef<engine::SceneObject> hint;
+    varasset::BoolAsset* hideHint = nullptr;
 
     // The tap area's press handler.
     void OnActionUserTapTap(const engine::PointerEvent& data);
@@ -75,6 +80,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
 
     static void Declare(engine::ComponentType<ControlTapTap>& t);
 

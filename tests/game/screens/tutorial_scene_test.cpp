@@ -25,6 +25,7 @@
 #include "game/screens/tutorial_control.h"
 #include "game/screens/tutorial_upgrade.h"
 #include "game/screens/view_main_base.h"
+#include "game/training/tap_control.h"
 #include "services/analytics/analytic_system.h"
 #include "varasset/vasset.h"
 #include "varasset/vref_kinds.h"
@@ -166,6 +167,19 @@ TEST_F(TutorialSceneTest, ANewPlayerTapsUpgradesAndOpensTheBrief) {
     Tap(Centre(*Target("Game.RefTutorialBtnMissionBrief")));
     EXPECT_EQ(flags(), 97);
     EXPECT_EQ(Logged("tutorial_mission"), 1);
+}
+
+TEST_F(TutorialSceneTest, OneTapHintShowsAtATime) {
+    Start(255, 1, 1, 1000);
+    ASSERT_TRUE(highlighter().isShowHint());
+    auto* control = world().Find("TrainingShoot")->GetComponentInChildren<game::ControlTapTap>();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->hint.get(), nullptr);
+    EXPECT_FALSE(control->hint->activeInHierarchy()) << "the tutorial's hint stands for the training's";
+    Tap({270, 640});
+    frame();
+    ASSERT_FALSE(highlighter().isShowHint());
+    EXPECT_TRUE(control->hint->activeInHierarchy()) << "the training's own is back";
 }
 
 TEST_F(TutorialSceneTest, AfterTheFirstWinTheRunTrainingIsNextAndItsTapsEndTheTutorial) {
