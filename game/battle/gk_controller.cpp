@@ -70,7 +70,11 @@ void GK_Controller::Start() {
         trainings->AddShowViewFadeCallback([self] {
             if (GK_Controller* c = self.get()) c->ShowViewFade();
         });
-        trainings->SetUp(!StoryLinePending());
+        const bool story = StoryLinePending();
+        trainings->SetUp(!story);
+        // The dialogue is told over the stage's training, standing still
+        // until its end starts it.
+        if (story && mainBase) trainings->ShowStill(mainBase->StageTraining());
     } else {
         engine::LogError("GK_Controller: the game scene has no training manager");
     }

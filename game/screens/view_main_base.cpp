@@ -356,13 +356,20 @@ void ViewMainBase::OnUIViewFinishShow() {
 
 void ViewMainBase::RefreshShowUI() {
     UpdateStatusBtnFight();
+    if (!mode) return;
+    std::string training = StageTraining();
+    if (training != ModeOf(mode)) mode->Value(training);
+}
+
+std::string ViewMainBase::StageTraining() const {
+    std::string selected = ModeOf(mode);
     UserInfo* user = User();
     ListTrainingRequireAsset* table = GlobalVA::isInited() ? GlobalVA::lstTraining() : nullptr;
-    if (!user || !table || !mode) return;
+    if (!user || !table) return selected;
     const UserMissionInfo& at = user->missionInfo;
-    if (HaveConditionTraining(*table, at.mission, at.stage, ModeOf(mode))) return;
-    if (const TrainingRequire* open = GetTrainingHaveCondition(*table, at.mission, at.stage))
-        mode->Value(open->trainingId);
+    if (HaveConditionTraining(*table, at.mission, at.stage, selected)) return selected;
+    const TrainingRequire* open = GetTrainingHaveCondition(*table, at.mission, at.stage);
+    return open ? open->trainingId : selected;
 }
 
 void ViewMainBase::AddCallbackShowTutorialUpgrade(std::function<void()> callback) {

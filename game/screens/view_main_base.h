@@ -153,6 +153,10 @@ public:
     void ShowView();
     void RefreshUI();
     void RefreshShowUI();
+    // The training the base comes up on at the current stage: the selected
+    // one when the stage offers it, else the stage's first; the selected one
+    // when the tables do not say.
+    std::string StageTraining() const;
     void AddCallbackShowTutorialUpgrade(std::function<void()> callback);
     void RemoveCallbackShowTutorialUpgrade();
 

@@ -170,13 +170,23 @@ void TJ_Controller::Play() {
     SetStatus(true);
 }
 
-void TJ_Controller::SetStatus(bool show) {
-    m_status = show;
+void TJ_Controller::ShowWorld(bool show) {
     if (engine::Camera* cam = m_camera.get()) cam->SetEnabled(show);
     for (auto& light : m_arrLights)
         if (engine::Component* l = light.get()) l->SetEnabled(show);
     if (show)
         if (corelib::EnvSystem* env = m_envSystem.get()) env->Write();
+}
+
+void TJ_Controller::ShowStill() {
+    if (!m_worldModule) SetUp();
+    SetStatus(false);
+    ShowWorld(true);
+}
+
+void TJ_Controller::SetStatus(bool show) {
+    m_status = show;
+    ShowWorld(show);
     AddModuleUpdateCore();
     if (TJ_Update* driver = updateCore.get()) driver->SetEnabled(m_status);
     if (ControlTapTap* tap = _controlTapTap.get())

@@ -116,6 +116,7 @@ public:
     void Play() override;
     void Pause() override { SetStatus(false); }
     void SetStatus(bool show) override;
+    void ShowStill() override;
 
     // The animation events of the hero's clips.
     void ChangeAnimRun() { _animStatus = AnimStatus::Run; }
@@ -146,6 +147,8 @@ public:
     static void Declare(engine::ComponentType<TJ_Controller>& t);
 
 private:
+    // Camera, lights and environment.
+    void ShowWorld(bool show);
     void AddModuleUpdateCore();
     void AddAnimEvents();
     void RemoveAnimEvents();

@@ -21,6 +21,11 @@ public:
     // Its camera, lights, per-frame driver and the tap area's input canvas
     // follow `show`; shown, the world's environment settings apply.
     virtual void SetStatus(bool show) = 0;
+    // The world standing still behind another screen: SetUp first while no
+    // world is loaded, then its camera, lights and environment, but neither
+    // its per-frame driver nor its tap area (nothing moves, no tap counts).
+    // Play starts it from there; Pause hides it again.
+    virtual void ShowStill() = 0;
 
     // One training alone in a test scene.
     void StandardAlone() {

@@ -86,6 +86,8 @@ engine::Routine MiniTrainingManager::DelayLoadTraining(std::string id) {
         now->Pause();
         _current = nullptr;
     }
+    if (ITrainingController* still = AsTraining(_still.get())) still->Pause();
+    _still = nullptr;
     co_await engine::Seconds(0.5);
     auto it = _cache.find(id);
     ITrainingController* next = it == _cache.end() ? nullptr : AsTraining(it->second.get());
@@ -114,6 +116,20 @@ void MiniTrainingManager::CleanTrainingCenter() {
     StopRoutine(_delayLoadTraining);
     if (ITrainingController* now = current()) now->Pause();
     _current = nullptr;
+    if (ITrainingController* still = AsTraining(_still.get())) still->Pause();
+    _still = nullptr;
+}
+
+void MiniTrainingManager::ShowStill(const std::string& id) {
+    auto it = _cache.find(id);
+    ITrainingController* training = it == _cache.end() ? nullptr : AsTraining(it->second.get());
+    if (!training) {
+        engine::LogWarning("Training not found " + id);
+        return;
+    }
+    if (ITrainingController* still = AsTraining(_still.get()); still && still != training) still->Pause();
+    _still = it->second;
+    training->ShowStill();
 }
 
 void MiniTrainingManager::AddShowViewFadeCallback(std::function<void()> callback) {

@@ -28,6 +28,7 @@ class MiniTrainingManager : public engine::Component {
 public:
     std::map<std::string, engine::WeakRef<engine::Component>, std::less<>> _cache;
     engine::WeakRef<engine::Component> _current;
+    engine::WeakRef<engine::Component> _still;  // shown standing still, not playing
     // Components that implement ITrainingController (scene data).
     std::vector<engine::WeakRef<engine::Object>> lstTraining;
     std::optional<std::vector<std::function<void()>>> _showViewFade;
@@ -42,6 +43,9 @@ public:
     void Refresh();
     void CleanTrainingCenter();
     void AddShowViewFadeCallback(std::function<void()> callback);
+    // Shows the training `id`'s world standing still (a screen over it, the
+    // trainings not started yet); the next switch hides it or plays it.
+    void ShowStill(const std::string& id);
 
     // The training that plays, or none.
     ITrainingController* current() const;

@@ -118,13 +118,23 @@ void TS_Controller::Play() {
     SetStatus(true);
 }
 
-void TS_Controller::SetStatus(bool show) {
-    m_status = show;
+void TS_Controller::ShowWorld(bool show) {
     if (engine::Camera* camera = m_camera.get()) camera->SetEnabled(show);
     for (auto& light : m_arrLights)
         if (engine::SceneObject* l = light.get()) l->SetActive(show);
     if (show)
         if (corelib::EnvSystem* env = m_envSystem.get()) env->Write();
+}
+
+void TS_Controller::ShowStill() {
+    if (!m_worldModule) SetUp();
+    SetStatus(false);
+    ShowWorld(true);
+}
+
+void TS_Controller::SetStatus(bool show) {
+    m_status = show;
+    ShowWorld(show);
     Driver().SetEnabled(m_status);
     if (show)
         if (GunMan* shooter = hero.get()) shooter->SetIdSoundGunFireMissing("IMPACT_Bullet_Metal_08_mono");

@@ -85,6 +85,7 @@ public:
     void Play() override;
     void Pause() override { SetStatus(false); }
     void SetStatus(bool show) override;
+    void ShowStill() override;
 
     void LoadCharacter();
     // The shoot "ability" level + 1.
@@ -104,6 +105,8 @@ public:
 private:
     friend class TS_Update;
     TS_Update& Driver();
+    // Camera, lights and environment.
+    void ShowWorld(bool show);
     float TapRate() const;
     float Beat() const;
     void AdvanceClock();

@@ -58,7 +58,9 @@ TEST_F(PlayThroughTest, ANewPlayerIsToldTheStoryTakenThroughTheTutorialAndWinsTw
                                         // Stage 1, then stage 2.
                                         "GE_Search", "GE_Ingame", "GE_Complete", "GE_Mainbase", "GE_Search",
                                         "GE_Ingame", "GE_Complete", "GE_Mainbase"}));
-    for (const char* step : {"autoplay: tap Bg", "autoplay: tap BtnMission", "autoplay: tap BtnFight",
+    // The dialogue hurried or skipped, as the bot's roll (drawn from the game's own random numbers) says.
+    EXPECT_TRUE(Contains(run.log, "autoplay: tap Bg") || Contains(run.log, "autoplay: tap Skip"));
+    for (const char* step : {"autoplay: tap BtnMission", "autoplay: tap BtnFight",
                              "autoplay: tap ModeRun/Tab", "autoplay: tap training"})
         EXPECT_TRUE(Contains(run.log, step)) << step;
     for (const char* never : {"autoplay: tap BtnSetting", "autoplay: tap BtnCollection",

@@ -64,6 +64,7 @@ public:
         SetStatus(false);
     }
     void SetStatus(bool show) override { gameObject().GetComponent<Canvas>()->SetEnabled(show); }
+    void ShowStill() override {}
     void OnPointerClick(const PointerEvent&) override { ++taps; }
 
     void Note(const std::string& what) {

@@ -18,6 +18,8 @@
 #include "engine/audio/audio.h"
 #include "engine/content/scenes.h"
 #include "engine/core/assets.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 #include "game/data/config_tables.h"
@@ -25,7 +27,10 @@
 #include "game/data/startup/game_content.h"
 #include "game/progress/user_info.h"
 #include "game/screens/typewriter_effect.h"
+#include "game/training/run_controller.h"
+#include "game/training/tap_control.h"
 #include "game/training/training_manager.h"
+#include "game/training/ts_controller.h"
 #include "services/analytics/analytic_system.h"
 #include "services/sound/easy_sound.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -459,4 +464,35 @@ TEST_F(StoryLineSceneTest, ANewMissionsDialogueHoldsTheTrainingsUntilItEnds) {
     Click({540 - 24 - 72, 960 - 24 - 32});
     EXPECT_EQ(handedBack, 1) << "Skip hands back to the trainings";
     EXPECT_EQ(confirms, 2);
+}
+
+TEST_F(StoryLineSceneTest, BehindTheDialogueTheStagesTrainingStandsStillUntilItEnds) {
+    ASSERT_TRUE(loaded_);
+    // Shooting selected last (quietly: the scene is up and listening already).
+    Assets::Current()
+        .FindAs<varasset::StringAsset>("Game.Mode")
+        ->SetValue(std::string("shoot"), std::nullopt, std::nullopt, false);
+    frame();  // the main controller's first frame
+    tick(2);
+    auto* trainings = world().Find("TrainingCenter")->GetComponent<game::MiniTrainingManager>();
+    auto* shoot = world().Find("TrainingShoot")->GetComponent<game::TS_Controller>();
+    auto* run = world().Find("TrainingRun")->GetComponent<game::TJ_Controller>();
+    EXPECT_EQ(trainings->current(), nullptr);
+    ASSERT_TRUE(shoot->m_camera) << "the range is loaded to be seen";
+    EXPECT_TRUE(shoot->m_camera->enabled());
+    EXPECT_FALSE(shoot->m_status);
+    EXPECT_FALSE(shoot->updateCore->enabled()) << "nothing of the training runs";
+    ASSERT_TRUE(shoot->_controlTapTap);
+    EXPECT_FALSE(shoot->_controlTapTap->canvasGetInteraction->enabled()) << "no tap counts";
+    EXPECT_FALSE(run->m_camera && run->m_camera->enabled());
+
+    GameEvents::Current().Send("GE_Storyline");
+    tick(0.5);
+    Click({540 - 24 - 72, 960 - 24 - 32});  // Skip
+    tick(1.5);
+    ASSERT_NE(trainings->current(), nullptr);
+    EXPECT_EQ(trainings->current()->id(), "shoot");
+    EXPECT_TRUE(shoot->m_status);
+    EXPECT_TRUE(shoot->m_camera->enabled());
+    EXPECT_FALSE(run->m_camera && run->m_camera->enabled()) << "one world shows";
 }

@@ -43,6 +43,10 @@ public:
     }
     void Pause() override { calls->push_back(name + ".Pause"); }
     void SetStatus(bool show) override { calls->push_back(name + (show ? ".Show" : ".Hide")); }
+    void ShowStill() override {
+        if (!loaded) SetUp();
+        calls->push_back(name + ".Still");
+    }
 };
 
 class TrainingManagerTest : public testing_support::GameTest {
@@ -221,6 +225,22 @@ TEST_F(TrainingManagerTest, ABattleSetUpDuringASwitchStopsItAndTheReturnFades) {
     Seconds(0.75);
     EXPECT_EQ(calls, (Calls{"fade", "shoot.SetUp", "shoot.Play"})) << "the way back fades";
     EXPECT_EQ(currentId(), "shoot");
+}
+
+TEST_F(TrainingManagerTest, AWorldShownStillIsHiddenOrPlayedByTheNextSwitch) {
+    manager->SetUp(false);
+    manager->ShowStill("shoot");
+    Seconds(1);
+    EXPECT_EQ(calls, (Calls{"shoot.SetUp", "shoot.Still"}));
+    EXPECT_EQ(currentId(), "none") << "standing still is not playing";
+    calls.clear();
+    manager->SetTraining("run");
+    Seconds(0.75);
+    EXPECT_EQ(calls, (Calls{"fade", "shoot.Pause", "run.SetUp", "run.Play"})) << "one world at a time";
+    calls.clear();
+    manager->ShowStill("swim");
+    EXPECT_TRUE(log_.Has(engine::LogLevel::Warning, "Training not found swim"));
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(TrainingManagerTest, TheFadeHoldsOneCallbackAndIsDroppedWhenDisabled) {
