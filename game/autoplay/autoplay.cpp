@@ -245,6 +245,7 @@ const Seen* Choose(const Screen& screen, const Leanings& leanings, float roll) {
 }
 
 Autoplay::Autoplay(Settings settings) : settings_(settings) {
+    random_.Seed(static_cast<uint32_t>(engine::Random::Current().generator()()));
     system_ = engine::CurrentWorld().AddSystem(engine::Phase::EndFrame, [this] { Step(); });
 }
 
@@ -283,7 +284,7 @@ void Autoplay::Decide() {
     screen.sinceButton = sinceButton_;
     if (offer != offer_) {
         offer_ = offer;
-        roll_ = engine::Random::Current().Value();
+        roll_ = random_.Value();
     }
     const Seen* pick = Choose(screen, settings_.leanings, roll_);
     if (!pick) {
@@ -323,13 +324,12 @@ void Autoplay::TapTraining(const Seen& s) {
         restLeft_ -= settings_.decisionSeconds;
         return;
     }
-    auto& random = engine::Random::Current();
     if (burstLeft_ <= 0) {
-        burstLeft_ = random.Range(15, 40);
+        burstLeft_ = random_.Range(15, 40);
         ++decisions_;
         engine::LogInfo("autoplay: tap training x" + std::to_string(burstLeft_));
     }
-    if (--burstLeft_ == 0) restLeft_ = random.Range(0.3f, 1.2f);
+    if (--burstLeft_ == 0) restLeft_ = random_.Range(0.3f, 1.2f);
     engine::Input::Current().InjectClick(s.at);
 }
 

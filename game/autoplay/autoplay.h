@@ -10,7 +10,10 @@
 // it through onStuck.
 //
 // The looking (Look) and the choosing (Choose) are apart, so the policy can
-// be read and tried on made-up screens.
+// be read and tried on made-up screens. Its dice are its own, seeded once
+// from the game's when it is made: its choices draw nothing from the
+// game's random numbers (a duel plays out as it would for a person), and
+// the game drawing more of them does not change what the bot does.
 #pragma once
 #include <functional>
 #include <glm/vec2.hpp>
@@ -18,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/random.h"
 
 namespace engine {
 class SceneObject;
@@ -110,6 +115,7 @@ private:
     float sinceTap_ = 0;
     std::string offer_;  // what the roll was drawn for
     float roll_ = 0;
+    engine::Random random_;
 };
 
 }  // namespace game
