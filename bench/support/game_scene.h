@@ -55,6 +55,12 @@ public:
         if (auto* record = dynamic_cast<game::UserInfoAsset*>(game::GlobalVA::userInfoAsset())) {
             record->OnLoad();
             record->VerifyDataUser();
+            // A returning player past the tutorial: the scene comes up on the
+            // training and the main base, not on a new player's dialogue
+            // (the trainings wait for its end).
+            record->info().missionInfo.confirm = true;
+            record->info().statusTutorial = 1;
+            record->info().scenaristTutorial = game::ScenaristTutorial::None;
         }
         InstallSceneBuilder(ctx->world(), ctx->paths().content / "scenes");
         ctx->world().LoadScene(1);
