@@ -67,7 +67,12 @@ std::string Templates::Add(const nlohmann::json& file, const std::string& fileNa
         throw ContentError(fileName, "/root", "a template needs one root object entry");
     if (auto taken = entries_.find(id); taken != entries_.end())
         throw ContentError(fileName, "", "template id '" + id + "' is taken by " + taken->second.file);
-    entries_.emplace(id, Entry{fileName, std::make_shared<const nlohmann::json>(*root)});
+    Entry entry{fileName, nlohmann::json::to_cbor(*root), {}};
+    if (auto components = root->find("components"); components != root->end() && components->is_array())
+        for (auto& c : *components)
+            if (auto t = c.find("type"); t != c.end() && t->is_string())
+                entry.rootComponents.push_back(t->get<std::string>());
+    entries_.emplace(id, std::move(entry));
     return id;
 }
 
@@ -85,7 +90,7 @@ void Templates::Check(const std::string& id) const {
     SceneObject& holder = world.CreateObject("~TemplateCheck");
     holder.SetActive(false);
     try {
-        BuildTree(*e.root, &holder, {e.file, "/root"});
+        BuildTree(nlohmann::json::from_cbor(e.root), &holder, {e.file, "/root"});
     } catch (...) {
         world.Destroy(holder);
         throw;
@@ -106,13 +111,8 @@ std::vector<std::string> Templates::Ids() const {
 bool Templates::RootHas(std::string_view id, std::string_view componentType) const {
     auto it = entries_.find(id);
     if (it == entries_.end()) return false;
-    auto components = it->second.root->find("components");
-    if (components == it->second.root->end() || !components->is_array()) return false;
-    for (auto& c : *components)
-        if (auto t = c.find("type");
-            t != c.end() && t->is_string() && t->get_ref<const std::string&>() == componentType)
-            return true;
-    return false;
+    const auto& types = it->second.rootComponents;
+    return std::find(types.begin(), types.end(), componentType) != types.end();
 }
 
 SceneObject* Templates::Instantiate(std::string_view id, SceneObject* parent, bool active) const {
@@ -123,10 +123,9 @@ SceneObject* Templates::Instantiate(std::string_view id, SceneObject* parent, bo
     }
     const Entry& e = it->second;
     try {
-        if (active) return BuildTree(*e.root, parent, {e.file, "/root"}).roots.front();
-        nlohmann::json off = *e.root;
-        off["active"] = false;
-        return BuildTree(off, parent, {e.file, "/root"}).roots.front();
+        nlohmann::json root = nlohmann::json::from_cbor(e.root);
+        if (!active) root["active"] = false;
+        return BuildTree(root, parent, {e.file, "/root"}).roots.front();
     } catch (const ContentError& error) {
         // Checked at load; only a change made since (an asset removed) gets here.
         LogError(std::string("Template '") + std::string(id) + "' not built: " + error.what());

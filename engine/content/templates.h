@@ -20,6 +20,7 @@
 // written "Root/Child" for the object itself or "Root/Child:Type" for its
 // component of that registered type; BindReference reads them.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -62,8 +63,11 @@ public:
 private:
     struct Entry {
         std::string file;
-        // Held by pointer so that this header needs the JSON type declared only.
-        std::shared_ptr<const nlohmann::json> root;
+        // The root entry kept as CBOR: a parsed tree of every template would
+        // be several times its size for the whole run, and a copy is built
+        // from a fresh tree anyway.
+        std::vector<std::uint8_t> root;
+        std::vector<std::string> rootComponents;  // the root's component type names
     };
     void Check(const std::string& id) const;
     void InstallCheck();
