@@ -2,6 +2,8 @@
 // tables agree with each other (every stage has its fight, enemy, title,
 // story, requirements and prices), so a player can go from the first fight
 // to the last.
+#include "tests/support/authored_tables.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -13,57 +15,12 @@
 #include "game/data/config_tables.h"
 #include "game/data/table_files.h"
 #include "game/data/training_stat_data.h"
-#include "tests/support/game_test.h"
 
 namespace {
 
 using engine::LogLevel;
 
-std::filesystem::path TablesFolder() {
-    const char* source = std::getenv("STICKDUEL_SOURCE");
-    return std::filesystem::path(source ? source : ".") / "content" / "tables";
-}
-
-class AuthoredTablesTest : public testing_support::GameTest {
-protected:
-    template <class A>
-    A* Make(const char* name) {
-        auto asset = std::make_unique<A>(name);
-        A* raw = asset.get();
-        assets.Add(std::move(asset));
-        return raw;
-    }
-    AuthoredTablesTest() {
-        player = Make<game::ListPlayerLevelAsset>("PlayerLevel");
-        enemy = Make<game::ListPlayerLevelAsset>("EnemyLevel");
-        fights = Make<game::ListFightInfoAsset>("FightInfo");
-        missions = Make<game::MissionConfigAsset>("MissionConfig");
-        gifts = Make<game::ListGiftConfigAsset>("GiftConfig");
-        run = Make<game::ListExerciseUpgradeInfoAsset>("ExerciseUpgradeRun");
-        shoot = Make<game::ListExerciseUpgradeInfoAsset>("ExerciseUpgradeShoot");
-        notifications = Make<game::ListNotificationConfigAsset>("NotificationConfig");
-        story = Make<game::StoryLineAsset>("StoryLine");
-        cost = Make<game::ListTrainingStatConfigAsset>("CostConfig");
-        idle = Make<game::ListTrainingStatConfigAsset>("IdleMoneyConfig");
-        statData = Make<game::ListTrainingStatDataAsset>("TrainingStatData");
-        require = Make<game::ListTrainingRequireAsset>("TrainingRequire");
-        misc = Make<game::ListMiscConfigAsset>("MiscConfig");
-        failed = game::LoadAuthoredTables(assets, TablesFolder());
-    }
-    engine::Assets assets;
-    game::ListPlayerLevelAsset *player, *enemy;
-    game::ListFightInfoAsset* fights;
-    game::MissionConfigAsset* missions;
-    game::ListGiftConfigAsset* gifts;
-    game::ListExerciseUpgradeInfoAsset *run, *shoot;
-    game::ListNotificationConfigAsset* notifications;
-    game::StoryLineAsset* story;
-    game::ListTrainingStatConfigAsset *cost, *idle;
-    game::ListTrainingStatDataAsset* statData;
-    game::ListTrainingRequireAsset* require;
-    game::ListMiscConfigAsset* misc;
-    int failed = 0;
-};
+using testing_support::AuthoredTablesTest;
 
 TEST_F(AuthoredTablesTest, EveryTableLoads) {
     EXPECT_EQ(failed, 0);
@@ -78,7 +35,8 @@ TEST_F(AuthoredTablesTest, EveryTableLoads) {
 
 TEST_F(AuthoredTablesTest, AFileThatDoesNotLoadIsAnErrorNamingIt) {
     std::filesystem::path folder = TempFolder();
-    std::filesystem::copy(TablesFolder(), folder, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(testing_support::AuthoredTablesFolder(), folder,
+                          std::filesystem::copy_options::recursive);
     {
         std::ofstream(folder / "story_line.tsv", std::ios::app) << "\n";  // the empty last line is a row
     }

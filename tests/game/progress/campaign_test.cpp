@@ -20,7 +20,7 @@
 #include "game/progress/training_require.h"
 #include "game/progress/training_stat.h"
 #include "game/progress/user_info.h"
-#include "tests/support/game_test.h"
+#include "tests/support/authored_tables.h"
 
 namespace {
 
@@ -67,52 +67,15 @@ TEST(CampaignRuleTest, TheLastMissionNeverWraps) {
     EXPECT_FALSE(at.confirm);
 }
 
-class CampaignTablesTest : public testing_support::GameTest {
+class CampaignTablesTest : public testing_support::AuthoredTablesTest {
 protected:
-    template <class A>
-    A* Make(const char* name) {
-        auto asset = std::make_unique<A>(name);
-        A* raw = asset.get();
-        assets.Add(std::move(asset));
-        return raw;
-    }
     CampaignTablesTest() {
-        player = Make<ListPlayerLevelAsset>("PlayerLevel");
-        enemy = Make<ListPlayerLevelAsset>("EnemyLevel");
-        fights = Make<ListFightInfoAsset>("FightInfo");
-        missions = Make<MissionConfigAsset>("MissionConfig");
-        gifts = Make<ListGiftConfigAsset>("GiftConfig");
-        Make<ListExerciseUpgradeInfoAsset>("ExerciseUpgradeRun");
-        Make<ListExerciseUpgradeInfoAsset>("ExerciseUpgradeShoot");
-        Make<ListNotificationConfigAsset>("NotificationConfig");
-        story = Make<StoryLineAsset>("StoryLine");
-        cost = Make<ListTrainingStatConfigAsset>("CostConfig");
-        idle = Make<ListTrainingStatConfigAsset>("IdleMoneyConfig");
-        statData = Make<ListTrainingStatDataAsset>("TrainingStatData");
-        require = Make<ListTrainingRequireAsset>("TrainingRequire");
-        Make<ListMiscConfigAsset>("MiscConfig");
-        failed = LoadAuthoredTables(assets, TablesFolder());
         UpgradeBindingAsset::SyncCost(*cost, *statData);
         UpgradeBindingAsset::SyncIdleMoney(*idle, *statData);
-    }
-    static std::filesystem::path TablesFolder() {
-        const char* source = std::getenv("STICKDUEL_SOURCE");
-        return std::filesystem::path(source ? source : ".") / "content" / "tables";
     }
     const TrainingStat& Stat(const char* training, const char* type) {
         return *statData->GetTrainingStatConfig(training)->GetTrainingStat(type);
     }
-
-    engine::Assets assets;
-    ListPlayerLevelAsset *player, *enemy;
-    ListFightInfoAsset* fights;
-    MissionConfigAsset* missions;
-    ListGiftConfigAsset* gifts;
-    StoryLineAsset* story;
-    ListTrainingStatConfigAsset *cost, *idle;
-    ListTrainingStatDataAsset* statData;
-    ListTrainingRequireAsset* require;
-    int failed = 0;
 };
 
 // Mission 10 is the last authored one; 11 starts the second lap, 20 ends it.
@@ -213,7 +176,8 @@ TEST_F(CampaignTablesTest, TheSecondLapStartsWhereTheFirstEnded) {
     // Prices go on past the cost table's last level, growing.
     const TrainingStat& shoot = Stat("shoot", "exercise");
     int rows = static_cast<int>(shoot.lstStat.size());
-    EXPECT_EQ(GetStatAtLevel(shoot, rows + 1)->cost, GetStatAtLevel(shoot, rows)->cost) << "where the lap joins";
+    EXPECT_EQ(GetStatAtLevel(shoot, rows + 1)->cost, GetStatAtLevel(shoot, rows)->cost)
+        << "where the lap joins";
     EXPECT_GT(GetStatAtLevel(shoot, rows + 2)->cost, GetStatAtLevel(shoot, rows + 1)->cost);
     EXPECT_GT(GetStatAtLevel(shoot, 2 * rows)->cost, GetStatAtLevel(shoot, rows + 1)->cost);
     EXPECT_EQ(GetStatAtLevel(shoot, INT_MAX)->cost, INT_MAX);
