@@ -14,7 +14,9 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
+#include <sstream>
 
 #include "app/child_process.h"
 
@@ -55,6 +57,25 @@ inline std::vector<std::string> AuthoredTableFiles() {
         if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// One row of an authored stat table (cost_config.tsv, idle_money_config.tsv:
+// a header, then level, exercise, speed, ability): the three stats' figures
+// at `level`, or none.
+struct StatRow {
+    int exercise = 0, speed = 0, ability = 0;
+};
+inline std::optional<StatRow> AuthoredStatRow(const std::string& file, int level) {
+    std::istringstream table(ReadText(std::filesystem::path(STICKDUEL_TABLES) / file));
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        int l = 0;
+        StatRow r;
+        if (row >> l >> r.exercise >> r.speed >> r.ability && l == level) return r;
+    }
+    return std::nullopt;
 }
 
 // The config server of tools/ serving `root` on a free loopback port,

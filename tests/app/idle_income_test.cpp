@@ -17,20 +17,6 @@ namespace fs = std::filesystem;
 using namespace app_test;
 using nlohmann::json;
 
-// The idle money a stat of each type adds at `level`, from the authored
-// table (a header, then: level, exercise, speed, ability).
-int IdleMoneyAtLevel(int level) {
-    std::istringstream table(ReadText(fs::path(STICKDUEL_TABLES) / "idle_money_config.tsv"));
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream row(line);
-        int l = 0, exercise = 0, speed = 0, ability = 0;
-        if (row >> l >> exercise >> speed >> ability && l == level) return exercise + speed + ability;
-    }
-    return -1;
-}
-
 class IdleIncomeTest : public GameBinaryTest {
 protected:
     IdleIncomeTest() : GameBinaryTest("idle") {}
@@ -55,8 +41,11 @@ TEST_F(IdleIncomeTest, MoneyGrowsByTheOpenTrainingsIdleMoneyEveryCycle) {
                    {"missionInfo", {{"mission", 1}, {"stage", 1}, {"maxStage", 4}, {"confirm", true}}}};
     Plant(Record(), record.dump());
 
-    const int perCycle = IdleMoneyAtLevel(2);
-    ASSERT_GT(perCycle, 0) << "the idle-income table has no level 2";
+    // The idle money each stat of each type adds at level 2.
+    const auto row = AuthoredStatRow("idle_money_config.tsv", 2);
+    ASSERT_TRUE(row) << "the idle-income table has no level 2";
+    const int perCycle = row->exercise + row->speed + row->ability;
+    ASSERT_GT(perCycle, 0);
     const long frames = 400;  // 40 s of game time
     Outcome played = Play(frames, {"--fixed-dt", "0.1"});
     ASSERT_TRUE(Exited(played.status, 0)) << DescribeStatus(played.status) << "\n" << played.err;

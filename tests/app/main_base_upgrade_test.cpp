@@ -17,20 +17,6 @@ namespace fs = std::filesystem;
 using namespace app_test;
 using nlohmann::json;
 
-// The price of a step at `level` of the exercise stat, from the authored
-// table (a header, then: level, exercise, speed, ability).
-int ExercisePriceAtLevel(int level) {
-    std::istringstream table(ReadText(fs::path(STICKDUEL_TABLES) / "cost_config.tsv"));
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream row(line);
-        int l = 0, exercise = 0;
-        if (row >> l >> exercise && l == level) return exercise;
-    }
-    return -1;
-}
-
 class MainBaseUpgradeTest : public GameBinaryTest {
 protected:
     MainBaseUpgradeTest() : GameBinaryTest("upgrade") {}
@@ -65,8 +51,10 @@ protected:
 };
 
 TEST_F(MainBaseUpgradeTest, ATapOnTheExerciseButtonBuysOneStepAndTheSaveShowsIt) {
-    const int price = ExercisePriceAtLevel(1);
-    ASSERT_GT(price, 0) << "the cost table has no level 1";
+    const auto row = AuthoredStatRow("cost_config.tsv", 1);
+    ASSERT_TRUE(row) << "the cost table has no level 1";
+    const int price = row->exercise;  // a step of the exercise stat at level 1
+    ASSERT_GT(price, 0);
     // 0.05 s frames: the main base is up and has shown well before frame 80
     // (the training's fade and the show animation take under 1.5 s).
     const std::vector<std::string> run = {"--fixed-dt", "0.05"};
