@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/data/campaign.h"
 #include "game/data/global_va.h"
 #include "game/screens/screen_view.h"
 #include "game/screens/tutorial_upgrade.h"
@@ -119,7 +120,7 @@ void TutorialControl::CheckRecord() {
     // fight pressed before its step showed (a quick player as the main base
     // comes up) wins the stage with them still pending, so this is checked
     // whenever a step is chosen, not only at start.
-    const int level = user->missionInfo.mission * 4 + user->missionInfo.stage - 4;
+    const int level = campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage);
     ST left = user->scenaristTutorial & kBeforeFirstWin;
     if (level < 2 || left == ST::None) return;
     engine::LogWarning(fmt::format("Tutorial: steps {} are still to do at mission {} stage {}; they are done",
@@ -206,7 +207,7 @@ void TutorialControl::ShowTutorialUpgrade() {
     if (step) {
         if (step->flag == ST::TutorialTapToFight && !varasset::ValueOf(viewMainBaseBtnFightStatus)) return;
         if (step->flag == ST::TutorialTapToTrainingRun &&
-            user->missionInfo.mission * 4 + user->missionInfo.stage - 4 < 2)
+            campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage) < 2)
             return;
         Show(*step);
         return;

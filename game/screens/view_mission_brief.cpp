@@ -18,6 +18,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/view.h"
 #include "game/battle/duel_player.h"
+#include "game/data/campaign.h"
 #include "game/data/global_va.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
@@ -36,10 +37,6 @@ namespace {
 // content check), where the screens show what their templates hold.
 UserInfo* Player() {
     return GlobalVA::isInited() ? GlobalVA::userInfo() : nullptr;
-}
-
-int LevelIndex(int mission, int stage) {
-    return mission * 4 + stage - 4;
 }
 
 std::string Upper(std::string text) {
@@ -188,7 +185,7 @@ void ViewMissionBrief::ResetUI() {
         if (!button) continue;
         button->onClick.RemoveAllListeners();
         const int index = static_cast<int>(i);
-        const int level = index + mission * 4 - 3;
+        const int level = campaign::StageIndex(mission, index + 1);
         button->onClick.AddListener(this, [this, index, level] {
             OnClickStage(level);
             if (auto* marker = m_vsStagePosition.get()) marker->SetState(index, true);
@@ -202,7 +199,7 @@ void ViewMissionBrief::ResetInfoPlayer() {
     UserInfo* user = Player();
     if (!user) return;
     ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
-    const int level = LevelIndex(user->missionInfo.mission, user->missionInfo.stage);
+    const int level = campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage);
     // The same figures the player-info popup shows.
     PlayerFigures figures;
     if (!CurrentPlayerFigures(varasset::ValueOf(nUpgradeHP), varasset::ValueOf(nUpgradePower), figures))
@@ -225,7 +222,7 @@ void ViewMissionBrief::OnClickStage(int level) {
     UserInfo* user = Player();
     if (!user) return;
     UI_DuelPlayerStat* enemyUI = m_enemyUI.get();
-    if (level == LevelIndex(user->missionInfo.mission, user->missionInfo.stage)) {
+    if (level == campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage)) {
         if (enemyUI) enemyUI->Refresh();
         if (auto* fight = m_vsFight.get()) fight->SetState(FightOpen() ? 1 : 0, true);
         return;

@@ -27,7 +27,7 @@ bool CurrentPlayerFigures(int nUpgradeHP, int nUpgradePower, PlayerFigures& out)
     UserInfo* user = GlobalVA::userInfo();
     ListPlayerLevelAsset* levels = GlobalVA::lstPlayerLevelAsset();
     if (!user || !levels) return false;
-    int level = user->missionInfo.mission * 4 + user->missionInfo.stage - 4;
+    int level = campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage);
     PlayerLevel* cur = levels->GetPlayerLevel(level);
     if (!cur) return false;
     PlayerLevel* prev = level > 1 ? levels->GetPlayerLevel(level - 1) : cur;
