@@ -31,18 +31,22 @@ std::vector<ContentError> Templates::LoadFolder(const std::filesystem::path& fol
     std::sort(files.begin(), files.end());
 
     // Every id is known before any is checked, so templates may name each other.
-    std::vector<std::string> added;
+    // The parsed roots are kept until checked: building from them spares
+    // reading every template back from its stored form at start-up.
+    std::vector<std::pair<std::string, nlohmann::json>> added;
     for (auto& f : files) {
         try {
-            added.push_back(Add(ReadContentJson(f.string()), f.string(), f.stem().string()));
+            nlohmann::json file = ReadContentJson(f.string());
+            std::string id = Add(file, f.string(), f.stem().string());
+            added.emplace_back(std::move(id), std::move(file["root"]));
         } catch (const ContentError& e) {
             fail(e);
         }
     }
     InstallCheck();
-    for (auto& id : added) {
+    for (auto& [id, root] : added) {
         try {
-            Check(id);
+            Check(id, root);
         } catch (const ContentError& e) {
             entries_.erase(entries_.find(id));
             fail(e);
@@ -82,7 +86,7 @@ void Templates::InstallCheck() {
     ContentChecks::Current().templateExists = [this](std::string_view id) { return Has(id); };
 }
 
-void Templates::Check(const std::string& id) const {
+void Templates::Check(const std::string& id, const nlohmann::json& root) const {
     const Entry& e = entries_.find(id)->second;
     // Built once under a switched-off holder: nothing wakes, and the copy is
     // gone at the end of the frame.
@@ -90,7 +94,7 @@ void Templates::Check(const std::string& id) const {
     SceneObject& holder = world.CreateObject("~TemplateCheck");
     holder.SetActive(false);
     try {
-        BuildTree(nlohmann::json::from_cbor(e.root), &holder, {e.file, "/root"});
+        BuildTree(root, &holder, {e.file, "/root"});
     } catch (...) {
         world.Destroy(holder);
         throw;

@@ -69,7 +69,7 @@ private:
         std::vector<std::uint8_t> root;
         std::vector<std::string> rootComponents;  // the root's component type names
     };
-    void Check(const std::string& id) const;
+    void Check(const std::string& id, const nlohmann::json& root) const;  // root: the entry as parsed
     void InstallCheck();
 
     std::map<std::string, Entry, std::less<>> entries_;
