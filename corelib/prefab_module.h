@@ -44,7 +44,8 @@ public:
     std::optional<std::vector<T*>> GetElementsT(std::string_view id) const;
 
     // GetElements(button, "btn_ok", title, "txt_title", ...): 2 to 12 pairs of
-    // (output, id), each filled with GetElementT independently.
+    // (output, id), each filled with GetElementT independently; an output is
+    // a pointer or a WeakRef.
     template <class... Args>
     void GetElements(Args&&... pairs) const {
         static_assert(sizeof...(Args) % 2 == 0 && sizeof...(Args) >= 4 && sizeof...(Args) <= 24,
@@ -68,6 +69,12 @@ private:
 
     template <class T, class... Rest>
     void Fill(T*& out, std::string_view id, Rest&&... rest) const {
+        out = GetElementT<T>(id);
+        if constexpr (sizeof...(Rest) > 0) Fill(std::forward<Rest>(rest)...);
+    }
+    // A screen's element fields are weak references: filled in place.
+    template <class T, class... Rest>
+    void Fill(engine::WeakRef<T>& out, std::string_view id, Rest&&... rest) const {
         out = GetElementT<T>(id);
         if constexpr (sizeof...(Rest) > 0) Fill(std::forward<Rest>(rest)...);
     }

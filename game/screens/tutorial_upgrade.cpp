@@ -54,20 +54,9 @@ int TutorialUpgradeUseCanvas::LayerOrder() const {
 
 void TutorialUpgradeUseCanvas::MatchingParameter(corelib::PrefabModule* view) {
     if (!view) return;
-    engine::SceneObject *content = nullptr, *dummy = nullptr, *hand = nullptr, *hint = nullptr,
-                        *tap = nullptr;
-    engine::RectTransform* dialogue = nullptr;
-    engine::Text *text = nullptr, *hintText = nullptr;
-    view->GetElements(content, "content", dialogue, "imgDialogue", text, "txtDialogue", dummy, "dummyAttach",
-                      hand, "hand", hintText, "txtHint", hint, "contentHint", tap, "handTapTap");
-    m_content = content;
-    m_imgDialogue = dialogue;
-    m_txtDialogue = text;
-    m_dummyAttach = dummy;
-    m_hand = hand;
-    m_txtHint = hintText;
-    m_contentHint = hint;
-    m_handTapTap = tap;
+    view->GetElements(m_content, "content", m_imgDialogue, "imgDialogue", m_txtDialogue, "txtDialogue",
+                      m_dummyAttach, "dummyAttach", m_hand, "hand", m_txtHint, "txtHint", m_contentHint,
+                      "contentHint", m_handTapTap, "handTapTap");
 }
 
 void TutorialUpgradeUseCanvas::Show(engine::SceneObject* target) {
@@ -273,16 +262,8 @@ void TutorialUpgradeUseCanvas::OnDestroy() {
 
 void TutorialUpgrade::MatchingParameter(corelib::PrefabModule* view) {
     if (!view) return;
-    engine::SceneObject *content = nullptr, *dummy = nullptr, *hand = nullptr;
-    engine::RectTransform* dialogue = nullptr;
-    engine::Text* text = nullptr;
-    view->GetElements(content, "content", dialogue, "imgDialogue", text, "txtDialogue", dummy, "dummyAttach",
-                      hand, "hand");
-    m_contentObj = content;
-    m_imgDialogue = dialogue;
-    m_txtDialogue = text;
-    m_dummyAttach = dummy;
-    m_hand = hand;
+    view->GetElements(m_contentObj, "content", m_imgDialogue, "imgDialogue", m_txtDialogue, "txtDialogue",
+                      m_dummyAttach, "dummyAttach", m_hand, "hand");
 }
 
 void TutorialUpgrade::Show(engine::SceneObject* target) {

@@ -23,12 +23,9 @@ void ViewCollection::Declare(engine::ComponentType<ViewCollection>& t) {
 void ViewCollection::StartController() {
     corelib::PrefabModule* view = screen::Build(*this, view_, templateId.id);
     if (!view) return;
-    corelib::PrefabModule *content = nullptr, *tabs = nullptr;
-    engine::Button* close = nullptr;
-    view->GetElements(content, "itemContent", close, "btnClose", tabs, "categoryTab");
-    m_itemContent = content;
-    m_btnClose = close;
-    screen::Wire(close, *this, [this] { HandleButtonCloseOnClick(); });
+    corelib::PrefabModule* tabs = nullptr;
+    view->GetElements(m_itemContent, "itemContent", m_btnClose, "btnClose", tabs, "categoryTab");
+    screen::Wire(m_btnClose.get(), *this, [this] { HandleButtonCloseOnClick(); });
     // Escape does what the close button does.
     if (auto* v = gameObject().GetComponent<engine::View>())
         v->SetCloseHandler([this] { HandleButtonCloseOnClick(); });

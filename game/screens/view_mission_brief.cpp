@@ -97,25 +97,10 @@ void ViewMissionBrief::StartComponent() {
     }
     corelib::PrefabModule* view = screen::Build(*this, m_view, viewId.id);
     if (!view) return;
-    engine::Text* stage = nullptr;
-    engine::Button *close = nullptr, *fight = nullptr;
-    corelib::VisualState *map = nullptr, *fightState = nullptr, *marker = nullptr;
-    corelib::PrefabModule *player = nullptr, *enemy = nullptr;
-    engine::Animator* animator = nullptr;
-    AnimEvents* events = nullptr;
-    view->GetElements(stage, "stageTxt", close, "closeBtn", map, "vsMap", player, "player", enemy, "enemy",
-                      fight, "fightBtn", fightState, "vsFight", animator, "viewAnimator", events,
-                      "animEvents", marker, "vsStagePosition");
-    m_stageTxt = stage;
-    m_closeBtn = close;
-    m_vsMap = map;
-    m_player = player;
-    m_enemy = enemy;
-    m_fightBtn = fight;
-    m_vsFight = fightState;
-    m_viewAnimator = animator;
-    m_animEvents = events;
-    m_vsStagePosition = marker;
+    view->GetElements(m_stageTxt, "stageTxt", m_closeBtn, "closeBtn", m_vsMap, "vsMap", m_player, "player",
+                      m_enemy, "enemy", m_fightBtn, "fightBtn", m_vsFight, "vsFight", m_viewAnimator,
+                      "viewAnimator", m_animEvents, "animEvents", m_vsStagePosition, "vsStagePosition");
+    corelib::PrefabModule *player = m_player.get(), *enemy = m_enemy.get();
     if (player) {
         m_hpPlayerTxt = player->GetElementT<engine::Text>("textHP");
         m_powerPlayerTxt = player->GetElementT<engine::Text>("textDamage");
@@ -139,9 +124,9 @@ void ViewMissionBrief::StartComponent() {
         ui.Init(enemy, enemyInfo);
     }
     ResetInfoPlayer();
-    screen::Wire(fight, *this, [this] { OnClickFight(); });
-    screen::Wire(close, *this, [this] { OnClickClose(); });
-    if (events) {
+    screen::Wire(m_fightBtn.get(), *this, [this] { OnClickFight(); });
+    screen::Wire(m_closeBtn.get(), *this, [this] { OnClickClose(); });
+    if (AnimEvents* events = m_animEvents.get()) {
         events->AddActionEvent("handleFight", varasset::Listener::Of<&ViewMissionBrief::HandleBtnFight>(this),
                                true);
         events->AddActionEvent("handleClose", varasset::Listener::Of<&ViewMissionBrief::HandleBtnClose>(this),

@@ -49,20 +49,9 @@ bool ViewPlayerInfo::Setup() {
     if (m_view.get()) return true;
     corelib::PrefabModule* view = screen::Build(*this, m_view, templateId.id);
     if (!view) return false;
-    engine::Animator* animator = nullptr;
-    engine::Button* close = nullptr;
-    engine::Image* avatar = nullptr;
-    engine::Text *hp = nullptr, *damage = nullptr;
-    AnimEvents* events = nullptr;
-    view->GetElements(animator, "animatorView", close, "closeBtn", avatar, "avatarImg", hp, "hpText", damage,
-                      "damageText", events, "animEvent");
-    m_animator = animator;
-    m_closeBtn = close;
-    m_avatarImg = avatar;
-    m_hpText = hp;
-    m_damageText = damage;
-    m_animEvent = events;
-    screen::Wire(close, *this, [this] { HandleClickClose(); });
+    view->GetElements(m_animator, "animatorView", m_closeBtn, "closeBtn", m_avatarImg, "avatarImg", m_hpText,
+                      "hpText", m_damageText, "damageText", m_animEvent, "animEvent");
+    screen::Wire(m_closeBtn.get(), *this, [this] { HandleClickClose(); });
     // Escape does what the close button does.
     if (auto* v = gameObject().GetComponent<engine::View>())
         v->SetCloseHandler([this] { HandleClickClose(); });

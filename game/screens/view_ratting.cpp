@@ -43,16 +43,8 @@ bool ViewRatting::Setup() {
     if (view_.get()) return true;
     corelib::PrefabModule* view = screen::Build(*this, view_, templateId.id);
     if (!view) return false;
-    engine::Button *close = nullptr, *rate = nullptr, *later = nullptr;
-    corelib::VisualState* stars = nullptr;
-    engine::Animator* animator = nullptr;
-    AnimEvents* events = nullptr;
-    view->GetElements(close, "closeBtn", stars, "vsStar", rate, "rateBtn", later, "laterBtn", animator,
-                      "animatorRatting", events, "animEvent");
-    closeBtn_ = close, rateBtn_ = rate, laterBtn_ = later;
-    vsStar_ = stars;
-    animatorRatting_ = animator;
-    animEvent_ = events;
+    view->GetElements(closeBtn_, "closeBtn", vsStar_, "vsStar", rateBtn_, "rateBtn", laterBtn_, "laterBtn",
+                      animatorRatting_, "animatorRatting", animEvent_, "animEvent");
     lstStarBtn_.clear();
     if (auto buttons = view->GetElementsT<engine::Button>("lstStarBtn"))
         for (engine::Button* b : *buttons) lstStarBtn_.push_back(b);

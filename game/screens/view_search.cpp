@@ -45,24 +45,14 @@ void ViewSearch::Declare(engine::ComponentType<ViewSearch>& t) {
 void ViewSearch::StartController() {
     corelib::PrefabModule* view = screen::Build(*this, m_viewSearch, viewSearchId.id);
     if (!view) return;
-    engine::Animator* animator = nullptr;
-    AnimEvents* events = nullptr;
-    engine::Text* title = nullptr;
-    corelib::PrefabModule *player = nullptr, *enemy = nullptr, *bar = nullptr;
-    engine::Image* picture = nullptr;
-    view->GetElements(animator, "animatorUI", events, "animationEvent", title, "txt_mission_title", player,
-                      "player", enemy, "enemy", bar, "progression_bar", picture, "img_mission");
-    m_viewAnimator = animator;
-    m_animEvents = events;
-    m_missionTitleText = title;
-    m_player = player;
-    m_enemy = enemy;
-    m_bar = bar;
+    view->GetElements(m_viewAnimator, "animatorUI", m_animEvents, "animationEvent", m_missionTitleText,
+                      "txt_mission_title", m_player, "player", m_enemy, "enemy", m_bar, "progression_bar",
+                      m_missionImg, "img_mission");
+    corelib::PrefabModule *player = m_player.get(), *enemy = m_enemy.get(), *bar = m_bar.get();
     if (bar && !missionBar) {
         missionBar = &bar->gameObject().AddComponent<ProgressionBar>();
         missionBar->Init();
     }
-    m_missionImg = picture;
     if (player && !m_playerUI) {
         auto& ui = player->gameObject().AddComponent<UI_DuelPlayerStat>();
         m_playerUI = &ui;
@@ -73,7 +63,7 @@ void ViewSearch::StartController() {
         m_enemyUI = &ui;
         ui.Init(enemy, enemyInfo);
     }
-    if (events) {
+    if (AnimEvents* events = m_animEvents.get()) {
         events->RemoveAllAction("handleAfterShow");
         events->AddActionEvent("handleAfterShow", varasset::Listener::Of<&ViewSearch::StateChange>(this),
                                true);

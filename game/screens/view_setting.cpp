@@ -63,19 +63,12 @@ void ViewSetting::Declare(engine::ComponentType<ViewSetting>& t) {
 void ViewSetting::StartController() {
     corelib::PrefabModule* view = screen::Build(*this, view_, templateId.id);
     if (!view) return;
-    engine::Button* close = nullptr;
-    engine::Animator* animator = nullptr;
-    AnimEvents* events = nullptr;
-    corelib::PrefabModule* sound = nullptr;
-    corelib::PrefabModule* vibrate = nullptr;
-    view->GetElements(sound, "sound", vibrate, "vibration", animator, "animatorUI", events, "animationEvent",
-                      close, "closeButton");
-    m_viewAnimator = animator;
-    m_animEvents = events;
-    closeBtn_ = close;
+    corelib::PrefabModule *sound = nullptr, *vibrate = nullptr;
+    view->GetElements(sound, "sound", vibrate, "vibration", m_viewAnimator, "animatorUI", m_animEvents,
+                      "animationEvent", closeBtn_, "closeButton");
     if (sound) toggleSound->Setup(*sound);
     if (vibrate) vibration->Setup(*vibrate);
-    screen::Wire(close, *this, [this] { HandleClickClose(); });
+    screen::Wire(closeBtn_.get(), *this, [this] { HandleClickClose(); });
     // Escape does what the close button does.
     if (auto* v = gameObject().GetComponent<engine::View>())
         v->SetCloseHandler([this] { HandleClickClose(); });
