@@ -197,7 +197,7 @@ def template():
         obj("Title", components=[rect((0.5, 1), (0.5, 1), (0, -104), (492, 88)),
                                  text("", 32, YELLOW, True, "MiddleCenter")]),
         obj("Divider", components=[rect((0.5, 1), None, (0, -208), (96, 4)),
-                                   image(EDGE, "RoundedRectangle", 2)]),
+                                   image(YELLOW, "RoundedRectangle", 2)]),
         speaker("Commander", COMMANDER_TOP, True),
         speaker("Hero", HERO_TOP, False),
         obj("Hint", components=[rect((0.5, 0), None, (0, 80), (492, 32)),
