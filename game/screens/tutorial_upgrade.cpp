@@ -1,5 +1,6 @@
 #include "game/screens/tutorial_upgrade.h"
 
+#include <algorithm>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,6 +24,15 @@ namespace {
 constexpr float kHandDelay = 0.1f;  // the hand waits for the lifted button to settle
 constexpr float kHandMove = 0.25f;
 constexpr float kScreenEdge = 8;  // the hand keeps this far inside the screen
+// How deep inside the button the fingertip rests (half the button's height
+// when that is less): the hand's bob lifts it by 16 px and no further, so the
+// fingertip stays on the button the whole time.
+constexpr float kTipDepth = 40;
+
+float TipDepth(const engine::RectTransform& target) {
+    auto corners = target.GetWorldCorners();
+    return std::min(kTipDepth, (corners[1].y - corners[0].y) * 0.5f);
+}
 
 engine::SceneObject* ObjectOf(engine::Component* c) {
     return c ? &c->gameObject() : nullptr;
@@ -56,7 +66,14 @@ void TutorialUpgradeUseCanvas::MatchingParameter(corelib::PrefabModule* view) {
     if (!view) return;
     view->GetElements(m_content, "content", m_imgDialogue, "imgDialogue", m_txtDialogue, "txtDialogue",
                       m_dummyAttach, "dummyAttach", m_hand, "hand", m_txtHint, "txtHint", m_contentHint,
-                      "contentHint", m_handTapTap, "handTapTap");
+                      "contentHint", m_handTapTap, "handTapTap", m_handTip, "handTip");
+}
+
+glm::vec2 TutorialUpgradeUseCanvas::Fingertip() const {
+    engine::RectTransform* tip = m_handTip.get();
+    if (!tip) return {0, 0};
+    engine::UiSystem::Current().Layout();
+    return tip->toScreen().Apply({0, 0});
 }
 
 void TutorialUpgradeUseCanvas::Show(engine::SceneObject* target) {
@@ -98,7 +115,8 @@ bool TutorialUpgradeUseCanvas::HandFromBelow() const {
     auto* hrt = hand ? hand->GetComponent<engine::RectTransform>() : nullptr;
     if (!rt || !hrt) return false;
     engine::UiSystem::Current().Layout();
-    return rt->GetWorldCorners()[1].y + hrt->sizeDelta.y > engine::Graphics::ScreenSize().y - kScreenEdge;
+    float tip = rt->GetWorldCorners()[1].y - TipDepth(*rt);
+    return tip + hrt->sizeDelta.y > engine::Graphics::ScreenSize().y - kScreenEdge;
 }
 
 glm::vec2 TutorialUpgradeUseCanvas::HandPointOnTarget() const {
@@ -107,13 +125,16 @@ glm::vec2 TutorialUpgradeUseCanvas::HandPointOnTarget() const {
     if (!rt) return {0, 0};
     engine::UiSystem::Current().Layout();
     auto corners = rt->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
-    return HandFromBelow() ? (corners[0] + corners[3]) * 0.5f : (corners[1] + corners[2]) * 0.5f;
+    float depth = TipDepth(*rt);
+    return HandFromBelow() ? (corners[0] + corners[3]) * 0.5f + glm::vec2(0, depth)
+                           : (corners[1] + corners[2]) * 0.5f - glm::vec2(0, depth);
 }
 
 void TutorialUpgradeUseCanvas::PlaceHand(bool animate) {
     engine::SceneObject* hand = m_hand.get();
     auto* rt = hand ? hand->GetComponent<engine::RectTransform>() : nullptr;
     if (!rt || !m_target) return;
+    // The hand's pivot is its fingertip.
     glm::vec2 to = AnchoredAt(*rt, HandPointOnTarget());
     // A button at the top of the screen leaves no room above it: the hand
     // turns about its fingertip and points up from below.

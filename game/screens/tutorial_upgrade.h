@@ -65,7 +65,8 @@ public:
     bool isShow() const { return _isShow; }
 
     // Takes the layer's parts ("content", "imgDialogue", "txtDialogue",
-    // "dummyAttach", "hand", "txtHint", "contentHint", "handTapTap").
+    // "dummyAttach", "hand", "txtHint", "contentHint", "handTapTap", and
+    // "handTip", the pointing hand's fingertip).
     void MatchingParameter(corelib::PrefabModule* view);
     void Show(engine::SceneObject* target);
     void Hide();
@@ -90,8 +91,11 @@ public:
     engine::Text* txtHint() const { return m_txtHint.get(); }
     engine::SceneObject* content() const { return m_content.get(); }
     engine::SceneObject* hand() const { return m_hand.get(); }
-    // Where the hand's tip goes on the target (screen space): the middle of
-    // its top edge, or of its bottom edge when the hand points from below.
+    // The pointing hand's fingertip on screen, where it is drawn now (bob included).
+    glm::vec2 Fingertip() const;
+    // Where the hand's fingertip rests on the target (screen space): inside
+    // it, below the middle of its top edge, or above the middle of its bottom
+    // edge when the hand points from below.
     glm::vec2 HandPointOnTarget() const;
     bool HandFromBelow() const;
 
@@ -111,6 +115,7 @@ private:
     engine::WeakRef<engine::Text> m_txtHint;
     engine::WeakRef<engine::SceneObject> m_contentHint;
     engine::WeakRef<engine::SceneObject> m_handTapTap;
+    engine::WeakRef<engine::RectTransform> m_handTip;
     engine::WeakRef<engine::SceneObject> m_target;
     engine::WeakRef<engine::Button> btnTarget;
     engine::WeakRef<engine::Canvas> m_targetCanvas;

@@ -53,6 +53,37 @@ def text(value, size, color=WHITE, bold=True):
                                        "alignment": "MiddleCenter", "wrap": True}}
 
 
+# The pointing hand's fingertip is the hand's pivot: the highlighter puts the
+# pivot inside the button, and the bob lifts the hand by at most HAND_BOB.
+HAND_BOB = 16
+
+
+def pointing_hand(name, animator):
+    """A flat hand pointing down, its fingertip at the bottom middle of its
+    box (the pivot), yellow with an ink outline: the index finger, the fist
+    and thumb above it, a white cuff. "Tip" marks the fingertip inside the
+    part that bobs, so it moves with the finger."""
+    box = (96, 112)
+    parts = [  # (name, centre x, centre y above the tip, width, height, radius, colour)
+        ("Finger", 0, 28, 24, 56, 12, YELLOW),
+        ("Thumb", -14, 76, 18, 34, 9, YELLOW),
+        ("Fist", 18, 72, 60, 52, 18, YELLOW),
+        ("Cuff", 18, 104, 56, 16, 8, WHITE),
+    ]
+
+    def part(pname, x, y, w, h, r, colour):
+        return obj(pname, components=[rect((x, y), (w, h), anchor=(0.5, 0)), image(colour, r)])
+
+    outlines = [part(n + "Edge", x, y, w + 6, h + 6, r + 3, INK) for n, x, y, w, h, r, _ in parts]
+    fills = [part(n, x, y, w, h, r, c) for n, x, y, w, h, r, c in parts]
+    knuckles = [part("Knuckle%d" % i, 30, 56 + 14 * i, 28, 4, 2, INK) for i in range(3)]
+    tip = obj("Tip", components=[rect(size=(0, 0), anchor=(0.5, 0))])
+    return obj(name, components=[rect(size=box, pivot=(0.5, 0)),
+                                 {"type": "Animator", "fields": {"controller": animator}}], children=[
+        obj("Bob", components=[stretch()], children=outlines + fills + knuckles + [tip]),
+    ])
+
+
 def glyph_hand(name, size, pivot, turn, animator, ripple=False):
     """A filled hand drawn from the pointing-index glyph, turned to point
     down (-90) or up (90), yellow over an ink shadow, moved by its animator.
@@ -84,7 +115,7 @@ def template():
         obj("Dim", components=[stretch(), image(DIM, raycast=True)]),
         dialogue,
         obj("DummyAttach", components=[stretch()]),
-        glyph_hand("Hand", 96, (0.5, 0), -75, "tutorial_hand"),
+        pointing_hand("Hand", "tutorial_hand"),
     ])
     hint = obj("ContentHint", active=False, components=[stretch()], children=[
         obj("Bubble", components=[rect((0, 156), (392, 64)), image(INK + "d0", 32)], children=[
@@ -106,6 +137,7 @@ def template():
         ("txtHint", ROOT + "/ContentHint/Bubble/TxtHint:Text"),
         ("contentHint", ROOT + "/ContentHint"),
         ("handTapTap", ROOT + "/ContentHint/HandTapTap"),
+        ("handTip", ROOT + "/Content/Hand/Bob/Tip:RectTransform"),
         ("vsTutorial", ROOT + ":VisualState"),
     ]
     return {"id": "Panel - Tutorial", "root": obj(ROOT, components=[
@@ -121,10 +153,10 @@ def curve(prop, keys):
 
 
 def animators():
-    # The pointing hand bobs onto the button; the tapping hand presses the screen.
+    # The pointing hand bobs onto the button (never off it); the tapping hand presses the screen.
     hand = {"name": "tutorial_hand", "default": "Point", "states": [
         {"name": "Point", "length": 0.8, "loop": True, "curves": [
-            curve("position", [[0, [0, 24, 0]], [0.4, [0, 0, 0]], [0.8, [0, 24, 0]]])]}]}
+            curve("position", [[0, [0, HAND_BOB, 0]], [0.4, [0, 0, 0]], [0.8, [0, HAND_BOB, 0]]])]}]}
     tap = {"name": "tutorial_tap", "default": "Tap", "states": [
         {"name": "Tap", "length": 0.6, "loop": True, "curves": [
             curve("scale", [[0, [1, 1, 1]], [0.15, [0.86, 0.86, 1]], [0.3, [1, 1, 1]], [0.6, [1, 1, 1]]]),

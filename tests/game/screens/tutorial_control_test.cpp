@@ -9,6 +9,7 @@
 
 namespace {
 
+using testing_support::ScreenRect;
 using testing_support::TutorialTest;
 
 // One step as a player meets it after a restart: the record holds the flags
@@ -62,14 +63,15 @@ TEST_P(TutorialStepTest, ARestartAtTheStepShowsItAndItsButtonOrTapDoesIt) {
         EXPECT_TRUE(canvas->overrideSorting);
         EXPECT_EQ(canvas->sortingOrder, 85);
         EXPECT_EQ(highlighter().hand()->GetComponent<engine::Canvas>()->sortingOrder, 86);
-        tick(0.5);  // the hand glides to the button's top edge
-        glm::vec2 tip = Centre(*highlighter().hand());
-        glm::vec2 top = highlighter().HandPointOnTarget();
-        EXPECT_NEAR(tip.x, top.x, 1);
-        // The hand stands on the edge, pointing at it; from below at the top of the screen.
+        tick(0.5);  // the hand glides onto the button
+        // Its fingertip touches the button all through its bob; from below at the top of the screen.
         EXPECT_EQ(highlighter().HandFromBelow(),
                   std::string(c.target) == "BtnMission" || std::string(c.target) == "BtnRun");
-        EXPECT_GT(highlighter().HandFromBelow() ? top.y - tip.y : tip.y - top.y, 40);
+        engine::RectF button = ScreenRect(*buttons.at(c.target));
+        for (int i = 0; i < 8; ++i, tick(0.1))
+            EXPECT_TRUE(button.Contains(highlighter().Fingertip()))
+                << "at " << i * 0.1 << " s the fingertip is at " << highlighter().Fingertip().x << ","
+                << highlighter().Fingertip().y;
         TapOn(c.target);
         EXPECT_EQ(clicks[c.target], 1) << "the button still does its own work";
     } else {

@@ -17,6 +17,7 @@
 #include "game/screens/tutorial_control.h"
 #include "game/screens/tutorial_upgrade.h"
 #include "tests/game/screens/brief_search_fixture.h"
+#include "tests/game/screens/screen_rects.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
 #include "varasset/vref_kinds.h"

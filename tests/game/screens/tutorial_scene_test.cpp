@@ -27,6 +27,7 @@
 #include "game/screens/view_main_base.h"
 #include "game/training/tap_control.h"
 #include "services/analytics/analytic_system.h"
+#include "tests/game/screens/screen_rects.h"
 #include "varasset/vasset.h"
 #include "varasset/vref_kinds.h"
 
@@ -134,6 +135,20 @@ TEST_P(TutorialResumeTest, TheStepsOwnButtonIsLiftedAndDoesIt) {
     // Topmost where it is, under the dim everywhere else.
     EXPECT_EQ(engine::UiSystem::Current().HandlerAt(Centre(*target)),
               dynamic_cast<engine::PointerHandler*>(target->GetComponent<engine::Button>()));
+    // The hand's fingertip touches the button all through its bob, and it is
+    // the end of the finger the player sees.
+    engine::RectF button = testing_support::ScreenRect(*target);
+    for (int i = 0; i < 8; ++i, tick(0.1))
+        EXPECT_TRUE(button.Contains(highlighter().Fingertip()))
+            << "at " << i * 0.1 << " s the fingertip is at " << highlighter().Fingertip().x << ","
+            << highlighter().Fingertip().y;
+    engine::SceneObject* finger = highlighter().hand()->FindChild("Bob")->FindChild("Finger");
+    ASSERT_NE(finger, nullptr);
+    glm::vec2 tip = highlighter().Fingertip();  // lays the screen out
+    auto corners = finger->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    glm::vec2 end = (corners[0] + corners[3]) * 0.5f;  // the finger's far end, the way it points
+    EXPECT_NEAR(end.x, tip.x, 1);
+    EXPECT_NEAR(end.y, tip.y, 1);
     engine::Graphic* beside = engine::UiSystem::Current().Raycast({270, 640});
     ASSERT_NE(beside, nullptr);
     EXPECT_EQ(beside->gameObject().name(), "Dim") << "the layer takes every other tap";
