@@ -86,10 +86,11 @@ def module(elements):
                                                               for k, v in elements]}}
 
 
-def tap_control(template_id, root, hint, hint_y=-168):
+def tap_control(template_id, root, hint, hint_y=-212):
     """A full-screen tap area over a world ("canvas", "controlTapTap") with a
     hint pill; hint_y is its distance from the top (negative) or, positive,
-    from the bottom of the screen."""
+    from the bottom of the screen. By default the pill's top is 184 px from
+    the top, under the main base's buttons (which end at 168)."""
     full = {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
     anchor = [0.5, 1] if hint_y < 0 else [0.5, 0]
     return {"id": template_id, "root": obj(root, components=[

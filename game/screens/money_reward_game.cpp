@@ -15,6 +15,7 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/view.h"
 #include "game/data/global_va.h"
 #include "game/progress/game_utilities.h"
@@ -70,6 +71,7 @@ void MoneyRewardGame::StartController() {
     corelib::PrefabModule* view = screen::Build(*this, m_View, moduleId.id);
     if (!view) return;
     m_bagTrans = view->GetElementT<engine::RectTransform>("bag");
+    m_flightArea = view->GetElementT<engine::RectTransform>("flightArea");
     m_btnBag = view->GetElementT<engine::Button>("btnBag");
     m_vsBag = view->GetElementT<corelib::VisualState>("vsStatus");
     m_txtRewardMoney = view->GetElementT<engine::Text>("txtMoney");
@@ -173,38 +175,54 @@ void MoneyRewardGame::PlayRewardX2_Tap() {
 
 namespace {
 
+// Where a flight is laid, in the bag's parent's space: half the area's width
+// (a) and height (b) around its centre, and the bag's own size (w, h).
 struct Frame {
     float a, b, w, h;
+    glm::vec2 centre;
+    glm::vec3 At(float x, float y) const { return {centre.x + x, centre.y + y, 0}; }
 };
 
-Frame FrameOf(const engine::RectTransform* bag) {
-    glm::vec2 screen = kScreen;
-    if (bag)
-        if (const engine::SceneObject* parent = bag->gameObject().parent())
-            if (const auto* area = parent->GetComponent<engine::RectTransform>();
-                area && area->rect().w > 0 && area->rect().h > 0)
-                screen = {area->rect().w, area->rect().h};
+Frame FrameOf(const engine::RectTransform* bag, const engine::RectTransform* area) {
     glm::vec2 size = bag ? bag->sizeDelta : glm::vec2{0, 0};
-    return {screen.x * 0.5f, screen.y * 0.5f, size.x, size.y};
+    const engine::SceneObject* parent = bag ? bag->gameObject().parent() : nullptr;
+    const auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (area && parentRect) {
+        engine::UiSystem::Current().Layout();
+        const engine::RectF& r = area->rect();
+        const engine::RectF& pr = parentRect->rect();
+        if (r.w > 0 && r.h > 0) {
+            glm::vec2 centre =
+                parentRect->ScreenToLocal(area->toScreen().Apply({r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
+            centre -= glm::vec2{pr.x + pr.w * 0.5f, pr.y + pr.h * 0.5f};
+            return {r.w * 0.5f, r.h * 0.5f, size.x, size.y, centre};
+        }
+    }
+    glm::vec2 screen = kScreen;
+    if (parentRect && parentRect->rect().w > 0 && parentRect->rect().h > 0)
+        screen = {parentRect->rect().w, parentRect->rect().h};
+    return {screen.x * 0.5f, screen.y * 0.5f, size.x, size.y, {0, 0}};
 }
 
 }  // namespace
 
+// The money bag swings left, right and left down the area; it comes in and
+// goes out beside the right edge at the area's top and bottom (beyond a
+// corner it would pass over the buttons there).
 std::vector<glm::vec3> MoneyRewardGame::SetCurveRewardMoney() const {
-    auto [a, b, w, h] = FrameOf(m_bagTrans.get());
-    return {{w + a, h + b, 0},
-            {-0.5f * a, 0.5f * b, 0},
-            {0.5f * a, 0, 0},
-            {-0.45f * a, -0.5f * b, 0},
-            {w + a, -(h + b), 0}};
+    Frame f = FrameOf(m_bagTrans.get(), m_flightArea.get());
+    return {f.At(f.w + f.a, f.b), f.At(-0.5f * f.a, 0.5f * f.b), f.At(0.5f * f.a, 0),
+            f.At(-0.45f * f.a, -0.5f * f.b), f.At(f.w + f.a, -f.b)};
 }
 
+// A boost's bag loops twice in the area's upper half.
 std::vector<glm::vec3> MoneyRewardGame::SetCurveRewardX2_Tap() const {
-    auto [a, b, w, h] = FrameOf(m_bagTrans.get());
-    glm::vec3 p0{-0.25f * a, 0.5f * b, 0};
-    return {p0, {-0.15f * a, 0.35f * b, 0}, {-0.5f * a, 0.25f * b, 0}, {-0.75f * a, 0.35f * b, 0},
-            p0, {0.15f * a, 0.65f * b, 0},  {0, 0.75f * b, 0},         {-0.35f * a, 0.75f * b, 0},
-            p0};
+    Frame f = FrameOf(m_bagTrans.get(), m_flightArea.get());
+    glm::vec3 p0 = f.At(-0.25f * f.a, 0.5f * f.b);
+    return {
+        p0, f.At(-0.15f * f.a, 0.35f * f.b), f.At(-0.5f * f.a, 0.25f * f.b), f.At(-0.75f * f.a, 0.35f * f.b),
+        p0, f.At(0.15f * f.a, 0.65f * f.b),  f.At(0, 0.75f * f.b),           f.At(-0.35f * f.a, 0.75f * f.b),
+        p0};
 }
 
 void MoneyRewardGame::PlayTweener(std::vector<glm::vec3> path) {

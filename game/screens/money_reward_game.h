@@ -9,6 +9,10 @@
 // the player goes to a fight: the bag is gone and the boosts end. No bag
 // flies while the main base is away or the tutorial's fight step waits; the
 // flights start again when the main base comes back.
+//
+// The bag flies inside the template's "flightArea" (the band of the main
+// base between its top buttons and its bottom panel, where it covers no
+// button), entering and leaving beside the screen's edges.
 #pragma once
 #include <functional>
 #include <glm/vec3.hpp>
@@ -96,6 +100,7 @@ private:
 
     engine::WeakRef<corelib::PrefabModule> m_View;
     engine::WeakRef<engine::RectTransform> m_bagTrans;
+    engine::WeakRef<engine::RectTransform> m_flightArea;
     engine::WeakRef<engine::Button> m_btnBag;
     engine::WeakRef<corelib::VisualState> m_vsBag;
     engine::WeakRef<engine::Text> m_txtRewardMoney;

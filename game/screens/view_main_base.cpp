@@ -223,6 +223,10 @@ void ViewMainBase::StartController() {
     m_imgShootFill = view->GetElementT<engine::Image>("imgShootFill");
     m_textShootFill = view->GetElementT<engine::Text>("txtShootFill");
     m_vsNotiPlayerInfo = view->GetElementT<corelib::VisualState>("vsNotiPlayerInfo");
+    m_gainFrom.clear();
+    if (auto from = view->GetElementsT<engine::RectTransform>("gainFrom"))
+        for (engine::RectTransform* r : *from) m_gainFrom.emplace_back(r);
+    m_gainTo = view->GetElementT<engine::RectTransform>("gainTo");
     m_lstTrainingMode.clear();
     if (auto modes = view->GetElementsT<corelib::PrefabModule>("trainingMode"))
         for (corelib::PrefabModule* m : *modes) m_lstTrainingMode.emplace_back(m);
@@ -501,14 +505,16 @@ void ViewMainBase::ShowUpgradeMaxEffect() {
     TrainingGUIController* gui =
         from < m_lstTrainingGUIControl.size() ? m_lstTrainingGUIControl[from].get() : nullptr;
     engine::Button* tab = gui ? gui->btn.get() : nullptr;
-    auto* tabRect = tab ? tab->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-    if (self && rect && tabRect) {
+    engine::RectTransform* start = from < m_gainFrom.size() ? m_gainFrom[from].get() : nullptr;
+    if (!start && tab) start = tab->gameObject().GetComponent<engine::RectTransform>();
+    if (self && rect && start) {
         engine::Canvas::ForceUpdateCanvases();
-        rect->anchoredPosition = AnchoredAt(*self, rect->anchorMin, *tabRect);
+        rect->anchoredPosition = AnchoredAt(*self, rect->anchorMin, *start);
     }
     if (varasset::IntAsset* counter = run ? nUpgradeHP : nUpgradePower) ++*counter;
+    engine::RectTransform* target = m_gainTo.get();
     engine::Button* info = m_btnPlayerInfo.get();
-    auto* target = info ? info->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!target && info) target = info->gameObject().GetComponent<engine::RectTransform>();
     if (!target) return;
     engine::WeakRef<ViewMainBase> me = this;
     effect->MoveEffect(*target, run ? "run" : "shoot", [me] {

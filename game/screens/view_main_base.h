@@ -101,6 +101,11 @@ public:
         m_btnPlayerInfo;
     engine::WeakRef<corelib::VisualState> vsMissionBrief;
     engine::WeakRef<engine::RectTransform> m_transMoney;
+    // A stat's gain pill rises above its training's tab ("gainFrom", one per
+    // selector) and flies to rest beside the player-info button ("gainTo"),
+    // over no button on the way.
+    std::vector<engine::WeakRef<engine::RectTransform>> m_gainFrom;
+    engine::WeakRef<engine::RectTransform> m_gainTo;
     engine::WeakRef<engine::Animator> m_CashAnimation;
     engine::WeakRef<engine::Animator> m_ViewAnimator;
     engine::WeakRef<AnimEvents> m_animEvents;

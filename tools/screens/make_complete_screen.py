@@ -160,8 +160,10 @@ def complete():
             {"target": f"{P}/NoThanks/Label:Text", "property": "m_Color", "isStructValue": True,
              "stateValues": [{"r": 0.9608, "g": 0.9686, "b": 1, "a": 1}, {"r": 0.0588, "g": 0.0824, "b": 0.1882, "a": 1}]},
         ]}})
+    # The panel stands low (272 to 912 px from the top) so that a mission's
+    # closing card (the cutscene's banner, 160 to 256) stays whole above it.
     panel = obj("Panel", components=[
-        rect(anchoredPosition=[0, -40], sizeDelta=[492, 640]),
+        rect(anchoredPosition=[0, -112], sizeDelta=[492, 640]),
         image(PANEL, "RoundedRectangle", 24),
     ], children=[
         label("Title", "VICTORY!", 48, YELLOW, 444, 64, (0, 256)),

@@ -24,6 +24,12 @@ RAISED = "#24305a"
 OUTLINE = "#3a4a80"
 SECONDARY = "#9fb3d9"
 DIM = [0, 0, 0, 0.6]
+# The bag's centre flies between 272 and 512 px from the top (a band 240
+# high whose centre is 88 px above the screen's).
+FLIGHT_Y, FLIGHT_H = 88, 240
+# The boost countdowns stand on the left edge under the mission button
+# (which ends 168 px from the top), clear of the training's hint pill.
+INDICATOR_TOP = 248
 
 
 def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=None):
@@ -154,6 +160,7 @@ def money_reward_game():
         ("txt_auto_tap", auto + "/Pivot/Left:Text"),
         ("anim_X2Money", x2 + ":Animator"),
         ("anim_auto_tap", auto + ":Animator"),
+        ("flightArea", root + "/FlightArea:RectTransform"),
     ]
     looks = ["Money", "X2", "AutoTap"]
     vs = {"type": "VisualState", "fields": {
@@ -184,11 +191,17 @@ def money_reward_game():
         ]
 
     amount = pill("+$0", YELLOW)
+    # Every bonus is paid by a rewarded advert: the bag says so before the
+    # tap, with the badge the result screen's advert button wears.
+    ad_badge = obj("Ad", components=[rect((44, 46), (48, 28)), image(INK, "RoundedRectangle", 14)], children=[
+        obj("Label", components=[rect(size=(48, 28)), text("AD", 14, GREEN)]),
+    ])
     icon = obj("Icon", components=[rect(size=(120, 120)),
                                    {"type": "Animator", "fields": {"controller": "bonus_bag"}}], children=[
         bag_look("Money", True, sack + [amount]),
         bag_look("X2", False, boost("x2", 32, YELLOW, "DOUBLE CASH")),
         bag_look("AutoTap", False, boost("AUTO", 24, GREEN, "AUTO TAP")),
+        ad_badge,
     ])
     bag_obj = obj("bag", active=False, components=[rect(size=(120, 120)), vs], children=[
         icon,
@@ -196,10 +209,15 @@ def money_reward_game():
         obj("Button", components=[rect(size=(144, 160)), image([0, 0, 0, 0], raycast=True),
                                   {"type": "Button", "fields": {"pressedScale": 0.95}}]),
     ])
+    # The band the bag's centre flies in: the main base's top buttons end 168
+    # px from the top and its bottom panel starts 328 px from the bottom; the
+    # bag (its tap target and its amount pill, wobbling) keeps 16 px from both.
+    flight_area = obj("FlightArea", components=[rect((0, FLIGHT_Y), (540, FLIGHT_H))])
     return {"id": "Panel - MoneyRewardGame", "root": obj(root, components=[stretch(), module(elements)], children=[
+        flight_area,
         bag_obj,
-        indicator("X2Money", -120, "x2", "img_x2_money", "txt_x2_money", YELLOW),
-        indicator("AutoTap", -216, "AUTO", "img_auto_tap", "txt_auto_tap", GREEN),
+        indicator("X2Money", -INDICATOR_TOP, "x2", "img_x2_money", "txt_x2_money", YELLOW),
+        indicator("AutoTap", -INDICATOR_TOP - 96, "AUTO", "img_auto_tap", "txt_auto_tap", GREEN),
     ])}
 
 

@@ -266,6 +266,8 @@ def screen():
         (hp_fill[0], hp_fill[1]), (hp_text[0], hp_text[1]),
         (shoot_fill[0], shoot_fill[1]), (shoot_text[0], shoot_text[1]),
         ("trainingMode", [bottom + "/ModeRun:PrefabModule", bottom + "/ModeShoot:PrefabModule"]),
+        ("gainFrom", [bottom + "/GainFromRun:RectTransform", bottom + "/GainFromShoot:RectTransform"]),
+        ("gainTo", top + "/GainTo:RectTransform"),
         ("btnUpgradeRun", [bottom + "/ModeRun/Upgrades/Btn%s:PrefabModule" % s
                            for s in ("Exercise", "Speed", "Ability")]),
         ("btnUpgradeShoot", [bottom + "/ModeShoot/Upgrades/Btn%s:PrefabModule" % s
@@ -301,6 +303,10 @@ def screen():
             icon_button("BtnCollection", (1, 1), (-56, -136), "\u2605"),
             o("BtnShop", [rect((1, 1), (-56, -216), (64, 64)), image(RAISED, raycast=True), button()],
               active=False),
+            # Where a gain pill (104x48) rests: under the money counter, 16 px
+            # left of the collection button, beside the player-info button it
+            # stands for.
+            o("GainTo", [rect((1, 1), (-156, -136), (104, 48))]),
         ]),
         o("Bottom", [stretch()], [
             o("Panel", [rect((0.5, 0), (0, 164), (540, 328)), image(PANEL + "f0", shape="Rectangle"),
@@ -312,6 +318,10 @@ def screen():
             ]),
             run,
             shoot,
+            # Where a gain pill starts: over its training's tab, 16 px above
+            # the panel, in the middle of the screen the buttons leave free.
+            o("GainFromRun", [rect((0.5, 0), (-126, 368), (104, 48))]),
+            o("GainFromShoot", [rect((0.5, 0), (126, 368), (104, 48))]),
             # Over the upgrade buttons: it opens only once every stat has
             # reached what the stage asks, when those buttons all read MAX.
             o("BtnFight", [rect((0.5, 0), (0, 128), (492, 176)), image(OUTLINE, radius=24, raycast=True), button()], [

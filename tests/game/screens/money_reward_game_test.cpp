@@ -21,6 +21,7 @@
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/view.h"
 #include "game/data/global_va.h"
 #include "game/progress/game_utilities.h"
@@ -148,6 +149,23 @@ TEST_F(MoneyRewardGameTest, EverySetOfThreeFlightsShowsEachBonusOnceInShuffledOr
         EXPECT_FALSE(x2.Value() || autoTap.Value()) << "untapped bags give nothing";
     }
     EXPECT_GE(orders.size(), 3u) << "the order is shuffled, not fixed";
+}
+
+// A tap on any bag starts a rewarded video: each of the three says so, with
+// the "AD" the result screen's advert button wears, before it is tapped.
+TEST_F(MoneyRewardGameTest, EveryBagSaysItsBonusIsPaidByAnAdvert) {
+    show.Value(0.2f);
+    delay.Value(0.1f);
+    Build();
+    std::set<State> labelled;
+    for (int flight = 0; flight < 3; ++flight) {
+        UntilFlying();
+        frame();
+        for (engine::Text* t : game->bag()->gameObject().GetComponentsInChildren<engine::Text>())
+            if (t->text == "AD") labelled.insert(game->state());
+        while (game->flying()) frame();
+    }
+    EXPECT_EQ(labelled, (std::set<State>{State::X2, State::AutoTap, State::Money}));
 }
 
 TEST_F(MoneyRewardGameTest, EachFlightWaitsItsDelayAndLastsItsShowTime) {
