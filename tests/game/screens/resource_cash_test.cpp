@@ -53,7 +53,9 @@ TEST_F(ResourceCashTest, AttachingBuildsThePanelOnceInTheHolder) {
     EXPECT_TRUE(log_.Has(LogLevel::Warning, "Screen : elementId resourceCash not found!"));
 }
 
-TEST_F(ResourceCashTest, BindingShowsTheMoneyAtOnceAndTheButtonWritesItsLine) {
+// The counter shows money and offers nothing to press: no button on it
+// (the money-for-an-advert offer is the bonus bag's).
+TEST_F(ResourceCashTest, BindingShowsTheMoneyAtOnceAndTheCounterHasNoButton) {
     ASSERT_TRUE(loaded_);
     money_ = 1234;
     idle_ = 12;
@@ -61,14 +63,13 @@ TEST_F(ResourceCashTest, BindingShowsTheMoneyAtOnceAndTheButtonWritesItsLine) {
     EXPECT_EQ(Text(cash), "1.2K");
     EXPECT_EQ(cash.m_currentMoney, 1234);
     EXPECT_EQ(cash.idleMoneyTxt->text, "+12/s");
-    EXPECT_TRUE(cash.cashTxt && cash.btnAddCash && cash.idleMoneyTxt && cash.m_imgTimeFill && cash.prefabVfx);
+    EXPECT_TRUE(cash.cashTxt && cash.idleMoneyTxt && cash.m_imgTimeFill && cash.prefabVfx);
 
-    // Through the UI, as a player's tap: the button's middle on screen.
     frame();
-    const auto& r = cash.btnAddCash->gameObject().GetComponent<engine::RectTransform>();
-    auto corners = r->GetWorldCorners();
-    Click((corners[0] + corners[2]) * 0.5f);
-    EXPECT_TRUE(log_.Has(LogLevel::Info, "HandleButtonAddCash"));
+    std::vector<std::string> shown;
+    for (engine::Button* b : cash.module()->gameObject().GetComponentsInChildren<engine::Button>())
+        shown.push_back(b->gameObject().name());
+    EXPECT_EQ(shown, std::vector<std::string>{});
 }
 
 TEST_F(ResourceCashTest, TheTextCountsToTheNewMoneyInAQuarterSecond) {
