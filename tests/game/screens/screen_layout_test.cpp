@@ -65,7 +65,9 @@ protected:
         std::ofstream(ctx_.paths().persistentData / "Kiv" / "UserInfo.dat") << save;
         Asset<game::UpgradeBindingAsset>("UpgradeBinding").SyncConfigToData();
         Asset<game::UserInfoAsset>("UserInfo").Load();
+        // Short waits and flights: the path's shape does not depend on them.
         Asset<varasset::FloatAsset>("RewardGame.DelayTime").Value(1);
+        Asset<varasset::FloatAsset>("RewardGame.ShowTime").Value(3);
         engine::InstallSceneBuilder(world(), ctx_.paths().content / "scenes");
         world().LoadScene(1);
         frame();
