@@ -60,7 +60,8 @@ void JsonLinesEvents::Append(const std::string& line) {
     auto path = DataFile(eventsFile_);
     EnsureFolder(path.parent_path());
     std::string error;
-    if (!AppendFile(path, line + '\n', &error) && !warned_) {
+    if (!RotateWhenFull(path, kRotateBytes, &error) || !AppendFile(path, line + '\n', &error)) {
+        if (warned_) return;
         warned_ = true;  // once: a full disk must not flood the log
         LogWarning("Cannot write " + path.string() + ": " + error);
     }
