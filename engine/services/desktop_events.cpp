@@ -72,6 +72,9 @@ void JsonLinesEvents::SetUserProperty(const std::string& name, const std::string
     auto path = DataFile(propertiesFile_);
     if (!propertiesLoaded_) {
         propertiesLoaded_ = true;
+        // Nothing wrote it yet in this run: a temporary beside it is what a
+        // killed write left.
+        RemoveStaleTemporaries(path.parent_path(), path.filename().string());
         if (auto text = ReadFile(path)) {
             try {
                 if (!JsonNestingWithin(*text)) throw std::runtime_error(std::string(kJsonTooDeep));
