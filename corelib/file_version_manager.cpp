@@ -32,6 +32,9 @@ std::filesystem::path VersionPath() {
 
 void FileVersionManager::Load() {
     auto path = VersionPath();
+    // Read before anything is written: a temporary beside it is what a
+    // killed write left.
+    if (!path.empty()) engine::RemoveStaleTemporaries(path.parent_path(), path.filename().string());
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         auto text = engine::ReadFile(path);
@@ -107,8 +110,10 @@ std::string FileVersionManager::ToJson() const {
 }
 
 void FileVersionManager::Save() {
+    auto path = VersionPath();
+    if (path.empty()) return;  // the folder is refused, with its warning
     std::string error;
-    if (!engine::WriteFileAtomic(VersionPath(), ToJson(), &error))
+    if (!engine::WriteFileAtomic(path, ToJson(), &error))
         engine::LogWarning("Cannot save version.json: " + error);
 }
 

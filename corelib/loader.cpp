@@ -23,6 +23,8 @@ using engine::LogWarning;
 namespace {
 
 constexpr std::size_t kMaxIdLength = 128;
+// The folder of the data folder that holds the downloads.
+constexpr const char* kCacheFolder = "data1";
 
 struct DelayCall {
     std::function<void()> callback;
@@ -189,12 +191,17 @@ bool Loader::IsSafeCacheId(std::string_view id) {
 
 fs::path Loader::GetLocalPath(const std::string& path, const std::string& fileName, int /*version*/,
                               bool createDir) {
-    fs::path folder = engine::Context::Current().paths().persistentData / path;
+    const fs::path& root = engine::Context::Current().paths().persistentData;
     if (createDir) {
+        // A link at the folder would take the cache elsewhere: nothing is
+        // cached then, and the game fetches what it needs.
         std::string error;
-        if (!engine::EnsureFolder(folder, &error)) LogWarning(folder.string() + "\n" + error);
+        if (!engine::EnsureFolderWithin(root, path, &error)) {
+            LogWarning((root / path).string() + "\n" + error);
+            return {};
+        }
     }
-    return folder / fileName;
+    return root / path / fileName;
 }
 
 const fs::path* Loader::LDInfo::localPath() {
@@ -203,8 +210,8 @@ const fs::path* Loader::LDInfo::localPath() {
         LogWarning("Something wrong: localId is null --> can not get localPath");
         return nullptr;
     }
-    _localPath = GetLocalPath("data1", localId, version, true);
-    return &*_localPath;
+    _localPath = GetLocalPath(kCacheFolder, localId, version, true);
+    return _localPath->empty() ? nullptr : &*_localPath;
 }
 
 // ---- queueing ----
@@ -313,6 +320,11 @@ engine::Routine Loader::Run() {
     auto& s = State();
     s.fvManager = std::make_unique<FileVersionManager>();
     s.fvManager->Load();
+    // Nothing is fetched yet: a temporary in the cache is what a killed
+    // write left (a link there is never entered).
+    fs::path cache = engine::Context::Current().paths().persistentData / kCacheFolder;
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(cache, ec))) engine::RemoveStaleTemporaries(cache);
     co_await engine::NextFrame();
     while (true) {
         Step();

@@ -154,8 +154,10 @@ public:
     // True when the id names a file directly inside the cache folder.
     static bool IsSafeCacheId(std::string_view id);
     // The persistent data folder / path / fileName; the folder is made when
-    // `createDir`. The version does not enter the path: one cache file per
-    // id, whatever version it was fetched under.
+    // `createDir`, and when it cannot be a real folder of its own (a symlink
+    // is there) the answer is empty, with a warning. The version does not
+    // enter the path: one cache file per id, whatever version it was fetched
+    // under.
     static std::filesystem::path GetLocalPath(const std::string& path, const std::string& fileName,
                                               int version, bool createDir = false);
     // Runs once at the start of the next loader step; a second call with the

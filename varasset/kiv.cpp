@@ -170,8 +170,9 @@ std::string UnderFolder(const std::filesystem::path& root, std::string_view path
                         bool createDir) {
     std::filesystem::path folder = root / std::filesystem::path(std::string(path));
     if (createDir) {
+        // A folder of the game's: a link there is refused, not followed.
         std::string error;
-        if (!engine::EnsureFolder(folder, &error))
+        if (!engine::EnsureFolderWithin(root, std::string(path), &error))
             engine::LogWarning("Cannot create folder " + folder.string() + ": " + error);
     }
     return (folder / std::filesystem::path(std::string(fileName))).string();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -77,14 +78,34 @@ bool AppendFile(const fs::path& path, std::string_view data, std::string* error)
         if (error) *error = path.string() + " is not a regular file";
         return false;
     }
+    const off_t end = st.st_size;
     while (!data.empty()) {
         ssize_t n = ::write(out.fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            int code = errno;
+            // What went in of this append comes out again: the file ends
+            // where the last whole append ended.
+            if (::ftruncate(out.fd, end) != 0) return Fail(error, "cannot cut back " + path.string());
+            errno = code;
             return Fail(error, "cannot write " + path.string());
         }
         data.remove_prefix(static_cast<size_t>(n));
     }
+    return true;
+}
+
+bool RotateWhenFull(const fs::path& path, std::uintmax_t bound, std::string* error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) < bound)
+        return true;
+    fs::path older = path;
+    older += ".1";
+    // rename replaces the older generation, a symlink there too, without
+    // writing through it.
+    if (::rename(path.c_str(), older.c_str()) != 0)
+        return Fail(error, "cannot move " + path.string() + " aside");
     return true;
 }
 
@@ -99,13 +120,77 @@ bool EnsureFolder(const fs::path& folder, std::string* error) {
     return false;
 }
 
+bool EnsureFolderWithin(const fs::path& root, const fs::path& sub, std::string* error) {
+    if (!EnsureFolder(root, error)) return false;
+    fs::path at = root;
+    for (const fs::path& part : sub.relative_path()) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (error) *error = (root / sub).string() + " leaves " + root.string();
+            return false;
+        }
+        at /= part;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (errno != ENOENT) return Fail(error, "cannot use " + at.string());
+            // mkdir makes a folder of its own; one made meanwhile is looked at below.
+            if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST)
+                return Fail(error, "cannot create " + at.string());
+            if (::lstat(at.c_str(), &st) != 0) return Fail(error, "cannot use " + at.string());
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (error) *error = at.string() + " is a symlink: the game keeps nothing through it";
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            if (error) *error = at.string() + " is not a folder";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+// The name mkostemp gives a temporary of WriteFileAtomic: "<file>" + this +
+// six letters or digits.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempLetters = 6;
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() <= kTempMark.size() + kTempLetters) return false;
+    std::size_t at = name.size() - kTempLetters - kTempMark.size();
+    if (name.substr(at, kTempMark.size()) != kTempMark) return false;
+    for (char c : name.substr(name.size() - kTempLetters))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+}  // namespace
+
+int RemoveStaleTemporaries(const fs::path& folder, std::string_view of) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!IsTemporaryName(name)) continue;
+        if (!of.empty() &&
+            std::string_view(name).substr(0, name.size() - kTempMark.size() - kTempLetters) != of)
+            continue;
+        struct stat st {};
+        // unlink removes a name, never what a link leads to; lstat keeps
+        // links and folders of that name out as well.
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* error, Durability durability) {
     const bool durable = durability == Durability::Durable;
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     // mkostemp makes a new file under a name of its own (O_CREAT | O_EXCL):
     // whatever already lies beside the target, a symlink above all, is never
     // opened.
-    std::string temp = path.string() + ".tmp-XXXXXX";
+    std::string temp = path.string() + std::string(kTempMark) + std::string(kTempLetters, 'X');
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return Fail(error, "cannot open a temporary file for " + path.string());
     auto abandon = [&](const std::string& what) {

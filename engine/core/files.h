@@ -6,6 +6,7 @@
 // the command line), so nothing throws and nothing waits on a special file.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,14 +38,40 @@ enum class Durability { Durable, Cached };
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr,
                      Durability durability = Durability::Durable);
 
-// Adds `data` at the end of the file, making it when missing. Only a regular
-// file of its own is written: a symlink, a FIFO or a device at the path is
-// refused (false, with the reason) rather than written through or waited on.
+// Adds `data` at the end of the file, making it when missing: all of it or
+// nothing, so a full disk never leaves half a line for the next append to
+// run on (a short write is cut back to the old end). Only a regular file of
+// its own is written: a symlink, a FIFO or a device at the path is refused
+// (false, with the reason) rather than written through or waited on.
 bool AppendFile(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+
+// Keeps a file that only grows (an event log) near `bound` bytes: once it
+// holds `bound` or more, it becomes "<file>.1" (replacing the generation
+// before it) and the next append starts a new file. False, with the reason,
+// when a file over the bound cannot be moved; nothing to do is true.
+bool RotateWhenFull(const std::filesystem::path& path, std::uintmax_t bound, std::string* error = nullptr);
 
 // Creates the folder and its missing parents; false (with the reason) on
 // failure, also when the path names something other than a folder.
 bool EnsureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+
+// Makes `root / sub`, a folder of the game's inside its data folder. `root`
+// may be a link (the player chose it), but every folder below it must be a
+// real folder: a symlink there, whether it leads to a folder elsewhere or
+// nowhere, is refused (false, with the reason) and never followed or
+// replaced, so nothing the game reads or writes there leaves `root` and
+// whatever the link leads to is left as it is.
+bool EnsureFolderWithin(const std::filesystem::path& root, const std::filesystem::path& sub,
+                        std::string* error = nullptr);
+
+// Removes what writes cut short (a kill, a crash) left in `folder`: regular
+// files named as WriteFileAtomic names its temporaries, "<file>.tmp-" and six
+// letters or digits, for the file `of` only, or for any file when `of` is
+// empty (a folder all the game's own, like the download cache). Nothing else
+// is touched: not a symlink of that name nor what it leads to, not a folder,
+// not a subfolder's files. Each owner calls it at load, before it writes
+// there; returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view of = {});
 
 // The default data folders: $XDG_DATA_HOME/stickduel (or ~/.local/share/stickduel)
 // and $XDG_CACHE_HOME/stickduel (or ~/.cache/stickduel).

@@ -2,6 +2,7 @@
 // first use. File names are relative to the persistent data folder, read at
 // every write so a folder set after start-up is honoured.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,8 +34,14 @@ private:
 };
 
 // One JSON object per line: {"time":"2026-01-01T00:00:00Z","name":...,"parameters":{...}}.
+// A line goes in whole or not at all (a full disk loses the event, never
+// the line before it). A log that reaches kRotateBytes becomes "<file>.1",
+// replacing the one before, so each log keeps under twice that on disk:
+// 4 MB is some 40,000 events, months of play.
 class JsonLinesEvents : public IAnalytics, public IEventTracker {
 public:
+    static constexpr std::uintmax_t kRotateBytes = 4u << 20;
+
     // `propertiesFile` empty: user properties are not kept.
     JsonLinesEvents(std::string eventsFile, std::string propertiesFile = {});
     void LogEvent(const std::string& name) override;

@@ -60,7 +60,8 @@ void JsonLinesEvents::Append(const std::string& line) {
     auto path = DataFile(eventsFile_);
     EnsureFolder(path.parent_path());
     std::string error;
-    if (!AppendFile(path, line + '\n', &error) && !warned_) {
+    if (!RotateWhenFull(path, kRotateBytes, &error) || !AppendFile(path, line + '\n', &error)) {
+        if (warned_) return;
         warned_ = true;  // once: a full disk must not flood the log
         LogWarning("Cannot write " + path.string() + ": " + error);
     }
@@ -71,6 +72,9 @@ void JsonLinesEvents::SetUserProperty(const std::string& name, const std::string
     auto path = DataFile(propertiesFile_);
     if (!propertiesLoaded_) {
         propertiesLoaded_ = true;
+        // Nothing wrote it yet in this run: a temporary beside it is what a
+        // killed write left.
+        RemoveStaleTemporaries(path.parent_path(), path.filename().string());
         if (auto text = ReadFile(path)) {
             try {
                 if (!JsonNestingWithin(*text)) throw std::runtime_error(std::string(kJsonTooDeep));

@@ -31,6 +31,8 @@ bool HasDesktopSession() {
 }  // namespace
 
 DesktopNotifications::DesktopNotifications() {
+    // Read before it is written: a temporary beside it is what a killed write left.
+    RemoveStaleTemporaries(ScheduleFile().parent_path(), ScheduleFile().filename().string());
     if (auto text = ReadFile(ScheduleFile())) {
         WallTime now = Context::Current().clock().WallNow();
         try {

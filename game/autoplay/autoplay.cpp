@@ -315,6 +315,10 @@ void Autoplay::Decide() {
     lastTap_ = tapped;
     if (pick->name == "Tab") lastTab_ = pick->parent;
     sinceTap_ = 0;
+    // Counted from this press: the tabs' turn waits twenty seconds from the
+    // last button (a long dialogue hurried line by line included), not from
+    // the start of the run.
+    sinceButton_ = 0;
     Tap(*pick);
 }
 

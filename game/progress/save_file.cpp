@@ -21,7 +21,12 @@ namespace {
 constexpr std::size_t kMaxRecordBytes = 1u << 20;
 }  // namespace
 
-SaveFile::SaveFile(fs::path path) : path_(std::move(path)) {}
+SaveFile::SaveFile(fs::path path, fs::path within)
+    : path_(std::move(path)), within_(within.empty() ? path_.parent_path() : std::move(within)) {}
+
+bool SaveFile::OwnFolder(std::string* error) const {
+    return engine::EnsureFolderWithin(within_, path_.parent_path().lexically_relative(within_), error);
+}
 
 fs::path SaveFile::backupPath() const {
     fs::path p = path_;
@@ -59,6 +64,13 @@ SaveFile::Loaded SaveFile::Load(const Take& take, const Take& check) {
     Loaded result;
     mainIsGood_ = false;
     blocked_.clear();
+    if (std::string error; !OwnFolder(&error)) {
+        engine::LogWarning("Save folder unusable: " + error + "; no record is read from it or saved to it");
+        return result;
+    }
+    // Only this game writes here, and not yet: any temporary is a save cut short.
+    engine::RemoveStaleTemporaries(path_.parent_path(), path_.filename().string());
+    engine::RemoveStaleTemporaries(path_.parent_path(), backupPath().filename().string());
     std::error_code ec;
     bool mainThere = fs::exists(path_, ec);
     if (mainThere) {
@@ -124,7 +136,7 @@ bool SaveFile::KeepBackup(std::string* error) {
 
 bool SaveFile::Save(std::string_view text, std::string* error) {
     if (writer_.joinable()) Flush();
-    if (!engine::EnsureFolder(path_.parent_path(), error)) return false;
+    if (!OwnFolder(error)) return false;
     auto stuck = std::move(blocked_);
     blocked_.clear();
     for (auto& file : stuck) MoveAside(file);  // one that still cannot move comes back to blocked_
@@ -189,7 +201,7 @@ void SaveFile::WriterLoop() {
         writing_ = true;
         lock.unlock();
         Written result;
-        result.ok = engine::EnsureFolder(path_.parent_path(), &result.error) && Write(text, &result.error);
+        result.ok = OwnFolder(&result.error) && Write(text, &result.error);
         lock.lock();
         writing_ = false;
         written_ = std::move(result);

@@ -10,6 +10,14 @@
 // The file knows nothing of the record's shape: the caller hands Load a
 // function that tries to take a text as the record and says whether it did.
 //
+// The folders between the data folder and the file are the game's own: a
+// symlink among them (to a folder elsewhere or to nothing) is not used at
+// all. Nothing is read through it, so no record is loaded from it and the
+// player starts afresh, and nothing is written through it, so every save
+// fails with the reason and whatever the link leads to, a record there too,
+// is left as it is for the player to put back. Temporaries a killed save
+// left beside the file are removed at load.
+//
 // Saving off the frame: an fsync can take many milliseconds on a phone, so
 // the game hands its saves to a writer thread of the file's own (Post). The
 // writes keep their order and their durability; a text still waiting when a
@@ -30,7 +38,8 @@ namespace game {
 
 class SaveFile {
 public:
-    explicit SaveFile(std::filesystem::path path);
+    // `within`: the data folder the file lies in (its own folder when empty).
+    explicit SaveFile(std::filesystem::path path, std::filesystem::path within = {});
     ~SaveFile();  // waits for the writes handed over
 
     const std::filesystem::path& path() const { return path_; }
@@ -77,9 +86,11 @@ private:
     bool Write(std::string_view text, std::string* error);
     void WriterLoop();
     bool KeepBackup(std::string* error);
+    bool OwnFolder(std::string* error) const;
     std::filesystem::path MoveAside(const std::filesystem::path& file);
 
     std::filesystem::path path_;
+    std::filesystem::path within_;
     // The main file on disk is one this object loaded or wrote: only such a
     // file may become the backup.
     bool mainIsGood_ = false;

@@ -42,8 +42,14 @@ std::string UserInfoAsset::SavePath() const {
     return (engine::Context::Current().paths().persistentData / subPath / fileName).string();
 }
 
+std::unique_ptr<SaveFile> UserInfoAsset::MakeFile() const {
+    // The file makes its folder itself, refusing a link there.
+    return std::make_unique<SaveFile>(varasset::Kiv::GetPersistentPath(subPath, fileName, false),
+                                      engine::Context::Current().paths().persistentData);
+}
+
 SaveFile& UserInfoAsset::File() {
-    if (!file_) file_ = std::make_unique<SaveFile>(varasset::Kiv::GetPersistentPath(subPath, fileName, true));
+    if (!file_) file_ = MakeFile();
     return *file_;
 }
 
@@ -72,7 +78,7 @@ std::optional<std::string> NotARecord(std::string_view text) {
 
 void UserInfoAsset::Load() {
     if (doneLoad) return;
-    file_ = std::make_unique<SaveFile>(varasset::Kiv::GetPersistentPath(subPath, fileName, true));
+    file_ = MakeFile();
     // The main file, else the backup; a file that does not load is kept
     // aside. Only when nothing loads does the player start afresh (rather
     // than playing on with whatever the asset held and saving that over the

@@ -94,6 +94,7 @@ private:
     // After a write: the warning and the next try when it failed.
     void Written(bool ok, const std::string& error);
     SaveFile& File();
+    std::unique_ptr<SaveFile> MakeFile() const;
 
     std::unique_ptr<SaveFile> file_;
     float retryDelay_ = 0;   // seconds before the next try after a failed write

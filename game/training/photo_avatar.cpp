@@ -90,8 +90,9 @@ void PhotoAvatar::PoseHero(engine::SceneObject& hero) {
 
 bool PhotoAvatar::ReadBack(const std::string& heroId) {
     if (!keepExisting || _currentInfo < 0) return false;
-    auto path = engine::Context::Current().paths().persistentData / "Avatar" / lstType[_currentInfo].type /
-                (heroId + ".png");
+    std::string refused;
+    auto path = Folder(&refused) / (heroId + ".png");
+    if (!refused.empty()) return false;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
     auto picture = engine::Graphics::Current().LoadTexture(path);
@@ -102,6 +103,10 @@ bool PhotoAvatar::ReadBack(const std::string& heroId) {
 
 engine::Routine PhotoAvatar::RenderAvatar() {
     SetTextureAvatar();
+    // Portraits are written only here, one at a time: a temporary in the
+    // folder is what a killed write left.
+    std::string refused;
+    if (auto folder = Folder(&refused); refused.empty()) engine::RemoveStaleTemporaries(folder);
     const std::vector<std::string> heroes = lstHeroId;
     for (const std::string& heroId : heroes) {
         if (auto* previous = m_hero.get()) engine::Context::Current().world().Destroy(*previous);
@@ -129,14 +134,22 @@ engine::Routine PhotoAvatar::RenderAvatar() {
     busy_ = false;
 }
 
-std::filesystem::path PhotoAvatar::GetPath(const std::string& avatarName) {
+std::filesystem::path PhotoAvatar::Folder(std::string* error) {
     std::string type = _currentInfo >= 0 && _currentInfo < static_cast<int>(lstType.size())
                            ? lstType[_currentInfo].type
                            : std::string();
-    auto folder = engine::Context::Current().paths().persistentData / "Avatar" / type;
-    // A folder that cannot be made shows as the write's failure.
-    engine::EnsureFolder(folder);
-    return folder / (avatarName + ".png");
+    const auto& data = engine::Context::Current().paths().persistentData;
+    std::filesystem::path folder = std::filesystem::path("Avatar") / type;
+    // A link there would take the portraits elsewhere: none are kept then
+    // (each run photographs them again).
+    error->clear();
+    engine::EnsureFolderWithin(data, folder, error);
+    return data / folder;
+}
+
+std::filesystem::path PhotoAvatar::GetPath(const std::string& avatarName) {
+    std::string error;
+    return Folder(&error) / (avatarName + ".png");
 }
 
 bool PhotoAvatar::SaveTexture(const std::string& avatarName) {
@@ -148,9 +161,9 @@ bool PhotoAvatar::SaveTexture(const std::string& avatarName) {
     }
     if (auto* r = engine::Graphics::Current().renderer())
         Portraits::Current().Put(avatarName, r->CreateTexture(pixels));
-    auto path = GetPath(avatarName);
     std::string error;
-    std::string png = engine::EncodePng(pixels, &error);
+    auto path = Folder(&error) / (avatarName + ".png");
+    std::string png = error.empty() ? engine::EncodePng(pixels, &error) : std::string();
     // A portrait is made again when it is missing or unreadable: no wait for the disk.
     if (!png.empty() && engine::WriteFileAtomic(path, png, &error, engine::Durability::Cached)) return true;
     engine::LogWarning("Portrait could not be written: " + path.string() + " (" + error + ")");

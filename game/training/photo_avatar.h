@@ -87,6 +87,9 @@ public:
 private:
     bool ReadBack(const std::string& heroId);
     void PoseHero(engine::SceneObject& hero);
+    // "<data folder>/Avatar/<type>", made when missing; `error` says why it
+    // is not to be used (a link there, or no folder could be made).
+    std::filesystem::path Folder(std::string* error);
     bool busy_ = false;
 };
 

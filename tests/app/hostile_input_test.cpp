@@ -210,6 +210,53 @@ TEST_F(HostileInputTest, LinksPlantedInTheSaveFolderAreNeverWrittenThrough) {
     }
 }
 
+// The game's folders inside the data folder linked elsewhere: the save
+// folder, the download cache and its index, the portraits. Nothing is read or
+// written through such a link, whatever it leads to (a record there stays as
+// it is), and the game plays on without keeping that kind of file.
+TEST_F(HostileInputTest, AFolderOfTheGameLinkedElsewhereIsNeverWrittenThrough) {
+    ConfigServer server(STICKDUEL_TABLES, temp_);
+    ASSERT_FALSE(server.base().empty()) << "the config server did not come up";
+    const std::string record = R"({"money":4321,"missionInfo":{"confirm":true}})";
+    struct Case {
+        const char* folder;
+        bool leadsNowhere = false;
+    };
+    const Case cases[] = {{"Kiv"}, {"data1"}, {"sys"}, {"Avatar"}, {"Kiv", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + (c.leadsNowhere ? ", a link that leads nowhere" : ""));
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+        fs::path elsewhere = temp_ / "elsewhere";
+        fs::remove_all(elsewhere);
+        if (!c.leadsNowhere) {
+            Plant(elsewhere / "UserInfo.dat", record);
+            Plant(elsewhere / "notes.txt", "someone else's file");
+        }
+        fs::create_symlink(elsewhere, data_ / c.folder);
+        // The cache is written as the tables come in; the record and the
+        // portraits within the first frames.
+        Outcome run = std::string(c.folder) == "Kiv" || std::string(c.folder) == "Avatar"
+                          ? Play(kFramesToFirstEvent)
+                          : RunToFirstEvent({"--config-url", server.base()});
+        ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.log, "Game event: GE_Storyline")) << run.log;
+        EXPECT_TRUE(Contains(run.log, (data_ / c.folder).string() + " is a symlink")) << run.log;
+        EXPECT_TRUE(fs::is_symlink(data_ / c.folder)) << "the link was replaced";
+        if (c.leadsNowhere) {
+            EXPECT_FALSE(fs::exists(elsewhere)) << "a folder was made where the link leads";
+        } else {
+            std::vector<std::string> names;
+            for (const auto& e : fs::recursive_directory_iterator(elsewhere))
+                names.push_back(fs::relative(e.path(), elsewhere).string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"UserInfo.dat", "notes.txt"}))
+                << "written through the link";
+            EXPECT_EQ(ReadText(elsewhere / "UserInfo.dat"), record);
+        }
+    }
+}
+
 TEST_F(HostileInputTest, JsonNestedTooDeeplyIsRefusedWhereverItComesFrom) {
     // Served: the remote settings and a table, each deep at one member.
     fs::path served = temp_ / "served";

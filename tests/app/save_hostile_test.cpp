@@ -86,4 +86,38 @@ TEST_F(SaveHostileRunTest, APlantedSaveNeverWipesThePlayer) {
     }
 }
 
+// A game killed while it wrote leaves the write's temporary beside the file:
+// the next start removes those of the game's own files, and nothing else.
+TEST_F(SaveHostileRunTest, TemporariesLeftByKilledWritesAreRemovedAtTheNextStart) {
+    const fs::path victim = temp_ / "victim";
+    Plant(victim, "someone else's file");
+    Plant(Record(), Player(4321).dump());
+    const std::vector<fs::path> stale = {
+        Kiv() / "UserInfo.dat.tmp-AbC123",
+        Kiv() / "UserInfo.dat.tmp-0q9Z7x",
+        Kiv() / "UserInfo.dat.bak.tmp-Zz0000",
+        data_ / "sys" / "version.json.tmp-k3Jd8a",
+        data_ / "data1" / "127.0.0.1_x.tsv.tmp-u7Yq1b",
+        data_ / "Avatar" / "face" / "avatar_hero.png.tmp-Qw3rTy",
+        data_ / "notifications.json.tmp-Mn8b7V",
+        data_ / "analytics_user.json.tmp-P0o9I8",
+    };
+    const std::vector<fs::path> kept = {
+        Kiv() / "UserInfo.dat.tmp-notes",  // not the temporaries' pattern
+        Kiv() / "notes.txt",
+        data_ / "other.json.tmp-AbC123",  // no file of the game's
+    };
+    for (const fs::path& file : stale) Plant(file, "cut short");
+    for (const fs::path& file : kept) Plant(file, "kept");
+    fs::create_symlink(victim, Kiv() / "UserInfo.dat.tmp-Lnk000");
+
+    Outcome run = Play(kFrames);
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_EQ(ReadText(file), "kept") << file;
+    EXPECT_TRUE(fs::is_symlink(Kiv() / "UserInfo.dat.tmp-Lnk000")) << "a link of that name is no temporary";
+    EXPECT_EQ(ReadText(victim), "someone else's file");
+    EXPECT_GE(json::parse(ReadText(Record()))["money"].get<long long>(), 4321);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // pages, and a server that takes the connection and never answers. The game
 // runs headless on a data folder of the test's own; the config server of
 // tools/ serves on loopback.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -85,6 +86,35 @@ TEST_F(TablesHostileTest, AServerThatNeverAnswersHoldsTheStartOnlyForTheCap) {
         std::string::npos)
         << run.log;
     EXPECT_TRUE(CachedFiles().empty());
+}
+
+// A served story far longer than the authored one: the bot hurries it line
+// by line for a hundred seconds of game time, then must still see the
+// tutorial's first step through (a tap in the training) rather than switch
+// between the trainings for ever.
+TEST_F(TablesHostileTest, AThousandLineStoryLeavesTheBotPlayingTheTutorial) {
+    fs::path served = temp_ / "long-story";
+    fs::create_directories(served);
+    for (const std::string& table : AuthoredTableFiles())
+        fs::copy_file(fs::path(STICKDUEL_TABLES) / table, served / table);
+    std::string story = "mission\ttime\tspeakerIndex\tcontent\tduration";
+    for (int line = 0; line < 1000; ++line)
+        story += "\n1\t" + std::to_string(line / 10) + "." + std::to_string(line % 10) + "\t" +
+                 std::to_string(line % 2) + "\tLine " + std::to_string(line) + ".\t1";
+    Plant(served / "story_line.tsv", story);
+    ConfigServer server(served, temp_, "long-story");
+    ASSERT_FALSE(server.base().empty()) << "the config server did not come up";
+
+    // This seed hurries the dialogue rather than skipping it.
+    Outcome run = Play(8000, {"--autoplay", "--seed", "2", "--fixed-dt", "0.1", "--until", "1-2",
+                              "--config-url", server.base()});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    ASSERT_TRUE(Contains(ReadText(data_ / "analytics.jsonl"),
+                         R"("name":"story_line_message_view","parameters":{"finish_tap_box":"1000"})"))
+        << "the bot did not go through the served story line by line";
+    EXPECT_TRUE(Contains(run.log, "tutorial_minigame2")) << "the tutorial's first step was never done";
+    EXPECT_LT(Count(run.log, "/Tab"), 10) << "the bot switched between the trainings instead of tapping";
+    EXPECT_TRUE(Contains(run.log, "The run reached 1-2")) << run.log.substr(run.log.size() - 3000);
 }
 
 }  // namespace

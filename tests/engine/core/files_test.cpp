@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 
+#include "support/fault_fs.h"
 #include "support/game_test.h"
 
 namespace {
@@ -144,6 +146,154 @@ TEST_F(FilesTest, AppendWritesOnlyARegularFileOfItsOwn) {
         }
     }
     EXPECT_EQ(engine::ReadFile(victim).value(), "not yours");
+}
+
+// A full disk may take the first bytes of an append and refuse the rest:
+// the file must end where the last whole line ended, or the next event is
+// glued onto half a line.
+TEST_F(FilesTest, AnAppendOnAFullDiskAddsAllOfItOrNothing) {
+    fs::path disk = TempFolder() / "small";
+    fs::create_directories(disk);
+    int status = testing_support::InMountNamespace([&] {
+        std::string why;
+        if (!testing_support::MountTmpfs(disk, "16k", &why)) ::_exit(testing_support::kCannotMakeFault);
+        // The log's last block has six bytes left, the disk no block more.
+        fs::path log = disk / "events.jsonl";
+        const std::string before = std::string(4089, 'x') + "\n";
+        ASSERT_TRUE(engine::AppendFile(log, before));
+        testing_support::FillDisk(disk / "filler");
+        // Past the first lines, which are as they were written.
+        auto end = [&] { return engine::ReadFile(log).value().substr(before.size() - 4); };
+        std::string error;
+        EXPECT_FALSE(engine::AppendFile(log, "{\"name\":\"torn\"}\n", &error));
+        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+        EXPECT_EQ(end(), "xxx\n") << "half a line was left behind";
+        fs::remove(disk / "filler");
+        EXPECT_TRUE(engine::AppendFile(log, "{\"name\":\"next\"}\n"));
+        EXPECT_EQ(end(), "xxx\n{\"name\":\"next\"}\n");
+    });
+    if (status == testing_support::kCannotMakeFault)
+        GTEST_SKIP() << "this machine cannot make the fault (a mount namespace needs CAP_SYS_ADMIN)";
+    EXPECT_EQ(status, 0) << "the child's failures are printed above";
+}
+
+TEST_F(FilesTest, ALogAtItsBoundBecomesTheOlderGeneration) {
+    fs::path victim = Write("victim", "not yours");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        std::optional<std::string> main, older;  // after the rotation; none: no such file
+    };
+    const Case cases[] = {
+        {"under the bound", [&](const fs::path& log) { Write(log.filename(), "123456789"); }, "123456789",
+         std::nullopt},
+        {"at the bound, over an older generation",
+         [&](const fs::path& log) {
+             Write(log.filename(), "1234567890");
+             Write(log.filename().string() + ".1", "old");
+         },
+         std::nullopt, "1234567890"},
+        {"at the bound, the older generation a link",
+         [&](const fs::path& log) {
+             Write(log.filename(), "1234567890");
+             fs::create_symlink(victim, log.string() + ".1");
+         },
+         std::nullopt, "1234567890"},
+        {"missing", [](const fs::path&) {}, std::nullopt, std::nullopt},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path log = TempFolder() / ("events" + std::to_string(++n) + ".jsonl");
+        c.plant(log);
+        std::string error;
+        EXPECT_TRUE(engine::RotateWhenFull(log, 10, &error)) << error;
+        EXPECT_EQ(fs::exists(fs::symlink_status(log)), c.main.has_value());
+        if (c.main) {
+            EXPECT_EQ(engine::ReadFile(log), c.main);
+        }
+        fs::path older = log.string() + ".1";
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(older)), c.older.has_value());
+        if (c.older) {
+            EXPECT_EQ(engine::ReadFile(older), c.older);
+        }
+    }
+    EXPECT_EQ(engine::ReadFile(victim).value(), "not yours");
+}
+
+// The game's folders inside the data folder ("Kiv", "data1", "sys",
+// "Avatar/<type>"): a link planted at one of them would take every file the
+// game keeps there elsewhere.
+TEST_F(FilesTest, TheGamesFoldersAreRealFoldersInsideTheDataFolder) {
+    fs::path data = TempFolder() / "data";
+    fs::path elsewhere = TempFolder() / "elsewhere";
+    fs::create_directories(data);
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, data / "Kiv");
+    fs::create_symlink(elsewhere, data / "Avatar");
+    fs::create_symlink(TempFolder() / "nowhere", data / "sys");
+    Write("data/file", "x");
+    fs::create_symlink(data, TempFolder() / "data-link");
+    struct Case {
+        const char* what;
+        fs::path root, sub;
+        bool made;
+        const char* why;  // part of the reason when refused
+    };
+    const Case cases[] = {
+        {"a new folder", data, "data1", true, ""},
+        {"a new folder in a new folder", data, "Photo/run", true, ""},
+        {"a folder that is there", data, "data1", true, ""},
+        {"the data folder itself a link", TempFolder() / "data-link", "data2", true, ""},
+        {"a link to a folder elsewhere", data, "Kiv", false, "is a symlink"},
+        {"below a link to a folder elsewhere", data, "Avatar/run", false, "is a symlink"},
+        {"a link that leads nowhere", data, "sys", false, "is a symlink"},
+        {"a regular file", data, "file", false, "is not a folder"},
+        {"a way out", data, "../elsewhere", false, "leaves"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(engine::EnsureFolderWithin(c.root, c.sub, &error), c.made) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        if (c.made) {
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(c.root / c.sub)));
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "a folder was made through a link";
+    EXPECT_FALSE(fs::exists(TempFolder() / "nowhere")) << "a dangling link was followed";
+}
+
+TEST_F(FilesTest, OnlyStaleTemporariesOfTheNamedFileAreRemoved) {
+    fs::path victim = Write("victim.tmp-AbC123", "not yours");
+    fs::path kiv = TempFolder() / "Kiv";
+    fs::create_directories(kiv / "UserInfo.dat.tmp-Dir000");
+    fs::create_directories(kiv / "sub");
+    const char* stale[] = {"UserInfo.dat.tmp-AbC123", "UserInfo.dat.tmp-000000", "UserInfo.dat.tmp-zzzzzz"};
+    const char* kept[] = {"UserInfo.dat",
+                          "UserInfo.dat.bak",
+                          "UserInfo.dat.tmp-12345",
+                          "UserInfo.dat.tmp-ab_def",
+                          "UserInfo.dat.tmp-1234567",
+                          "Other.dat.tmp-AbC123",
+                          "xUserInfo.dat.tmp-AbC123",
+                          "sub/UserInfo.dat.tmp-AbC123"};
+    for (const char* name : stale) Write(fs::path("Kiv") / name, "torn");
+    for (const char* name : kept) Write(fs::path("Kiv") / name, "kept");
+    fs::create_symlink(victim, kiv / "UserInfo.dat.tmp-Lnk000");
+
+    EXPECT_EQ(engine::RemoveStaleTemporaries(kiv, "UserInfo.dat"), 3);
+    for (const char* name : stale) EXPECT_FALSE(fs::exists(kiv / name)) << name;
+    for (const char* name : kept) EXPECT_EQ(engine::ReadFile(kiv / name), "kept") << name;
+    EXPECT_TRUE(fs::is_symlink(kiv / "UserInfo.dat.tmp-Lnk000"));
+    EXPECT_TRUE(fs::is_directory(kiv / "UserInfo.dat.tmp-Dir000"));
+    EXPECT_EQ(engine::ReadFile(victim).value(), "not yours");
+
+    // A folder all the game's own (the download cache) loses any file's.
+    EXPECT_EQ(engine::RemoveStaleTemporaries(kiv), 2);
+    EXPECT_FALSE(fs::exists(kiv / "Other.dat.tmp-AbC123"));
+    EXPECT_FALSE(fs::exists(kiv / "xUserInfo.dat.tmp-AbC123"));
+    EXPECT_TRUE(fs::is_symlink(kiv / "UserInfo.dat.tmp-Lnk000"));
 }
 
 TEST_F(FilesTest, EnsureFolderSaysWhyInsteadOfThrowing) {

@@ -6,9 +6,9 @@
 
 #include "crash_harness.h"
 #include "engine/core/files.h"
-#include "fault_fs.h"
 #include "game/progress/save_file.h"
 #include "progress_fixture.h"
+#include "support/fault_fs.h"
 #include "varasset/vrecord_json.h"
 
 namespace {
@@ -158,14 +158,7 @@ TEST_F(SaveFaultTest, FullDisk) {
             if (!testing_support::MountTmpfs(folder, "64k", why)) return false;
             user_.Load();
             frame();
-            // Fill every last block.
-            int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
-            std::string block(4096, 'x');
-            while (::write(fd, block.data(), block.size()) > 0) {
-            }
-            while (::write(fd, block.data(), 1) > 0) {
-            }
-            ::close(fd);
+            testing_support::FillDisk(filler);
             return true;
         },
         [&](std::string*) { return fs::remove(filler); });

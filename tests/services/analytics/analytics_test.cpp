@@ -2,15 +2,18 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 #include <typeinfo>
 
 #include "engine/core/files.h"
 #include "engine/net/http.h"
+#include "engine/services/desktop.h"
 #include "engine/services/recording.h"
 #include "http_test_server.h"
 #include "services/analytics/analytic_system.h"
 #include "services/analytics/nimbus_system.h"
+#include "support/fault_fs.h"
 #include "support/game_test.h"
 
 namespace {
@@ -244,6 +247,60 @@ TEST_F(DesktopServicesTest, EventsAndUserPropertiesAreKeptInTheDataFolder) {
     auto props =
         nlohmann::json::parse(engine::ReadFile(TempFolder() / "analytics_user.json").value_or("null"));
     EXPECT_EQ(props, (nlohmann::json{{"money", "120"}, {"session", "4"}}));
+}
+
+// Every line of an event log is one event, whatever the disk did, and a log
+// never grows past its bound.
+TEST_F(DesktopServicesTest, EventLogsHoldWholeLinesOnAFullDiskAndRotateAtTheirBound) {
+    using engine::services::JsonLinesEvents;
+    auto lines = [](const std::filesystem::path& file) {
+        std::vector<std::string> names;
+        std::istringstream in(engine::ReadFile(file).value_or(""));
+        for (std::string line; std::getline(in, line);) {
+            auto event = nlohmann::json::parse(line, nullptr, false);
+            names.push_back(event.is_object() ? event.value("name", "?") : "torn: " + line.substr(0, 80));
+        }
+        return names;
+    };
+    {
+        SCOPED_TRACE("a full disk");
+        std::filesystem::path disk = TempFolder() / "small";
+        std::filesystem::create_directories(disk);
+        ctx_.paths().persistentData = disk;
+        int status = testing_support::InMountNamespace([&] {
+            std::string why;
+            if (!testing_support::MountTmpfs(disk, "16k", &why)) ::_exit(testing_support::kCannotMakeFault);
+            // The log's last block is all but full, and the disk has none more.
+            const std::string head = R"({"name":"first","parameters":{"pad":")";
+            const std::string tail = "\"}}\n";
+            engine::AppendFile(disk / "analytics.jsonl",
+                               head + std::string(4090 - head.size() - tail.size(), 'x') + tail);
+            testing_support::FillDisk(disk / "filler");
+            JsonLinesEvents events("analytics.jsonl");
+            events.LogEvent("lost", {{"stage_id", "1"}});
+            EXPECT_TRUE(log_.Has(LogLevel::Warning,
+                                 "Cannot write " + (disk / "analytics.jsonl").string() + ": cannot write " +
+                                     (disk / "analytics.jsonl").string() + ": No space left on device"));
+            std::filesystem::remove(disk / "filler");
+            events.LogEvent("next");
+            auto names = lines(disk / "analytics.jsonl");
+            EXPECT_EQ(names, (std::vector<std::string>{"first", "next"}));
+        });
+        if (status == testing_support::kCannotMakeFault)
+            GTEST_SKIP() << "this machine cannot make the fault (a mount namespace needs CAP_SYS_ADMIN)";
+        EXPECT_EQ(status, 0) << "the child's failures are printed above";
+        ctx_.paths().persistentData = TempFolder();
+    }
+    {
+        SCOPED_TRACE("a log at its bound");
+        JsonLinesEvents events("analytics.jsonl");
+        events.LogEvent("old");
+        std::filesystem::resize_file(TempFolder() / "analytics.jsonl", JsonLinesEvents::kRotateBytes);
+        events.LogEvent("new");
+        EXPECT_EQ(std::filesystem::file_size(TempFolder() / "analytics.jsonl.1"),
+                  JsonLinesEvents::kRotateBytes);
+        EXPECT_EQ(lines(TempFolder() / "analytics.jsonl"), std::vector<std::string>{"new"});
+    }
 }
 
 TEST_F(DesktopServicesTest, RemoteSettingsAreFetchedAsTextThenReady) {

@@ -4,6 +4,7 @@
 // touching the machine. The child's gtest failures print as usual; the
 // parent sees them as the child's exit status.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -39,6 +40,17 @@ inline bool MountTmpfs(const std::string& folder, const std::string& size, std::
     if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0) return true;
     *why = std::string("mount tmpfs: ") + std::strerror(errno);
     return false;
+}
+
+// Writes `filler` until the disk it is on has no byte left.
+inline void FillDisk(const std::string& filler) {
+    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
+    std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
 }
 
 inline bool SetReadOnly(const std::string& folder, bool readOnly, std::string* why) {
