@@ -1,5 +1,7 @@
 #include "game/battle/gd_controller.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -18,6 +20,7 @@
 #include "game/battle/duel_player.h"
 #include "game/battle/gun_man.h"
 #include "game/battle/weapon_controller.h"
+#include "game/data/campaign.h"
 #include "game/data/global_va.h"
 #include "game/progress/user_info_asset.h"
 #include "game/training/character_state_anim_controller.h"
@@ -259,7 +262,7 @@ void GD_Controller::HandleCutSceneFinish() {
 void GD_Controller::InternalStop(bool withEmitEvent) {
     UserInfo* user = User();
     if (user) {
-        user->totalWin += 1;
+        user->totalWin = campaign::SaturatingAdd(user->totalWin, 1);
         if (auto* record = dynamic_cast<UserInfoAsset*>(GlobalVA::userInfoAsset())) {
             record->FinishEditValueDirectly();
             record->DelaySave();
@@ -316,6 +319,17 @@ bool GD_Controller::CheckEndGame() const {
     return ValueOr0(m_isHeroRound ? hpEnemy : hpPlayer) <= 0;
 }
 
+void GD_Controller::DecideByHealthLeft() {
+    int heroLeft = ValueOr0(hpPlayer), enemyLeft = ValueOr0(hpEnemy);
+    engine::LogWarning(
+        fmt::format("No fighter fell in {0} rounds: the duel is decided by health left (hero {1}, enemy {2})",
+                    kMostRounds, heroLeft, enemyLeft));
+    _willStopDuel = true;
+    // Even health: the hero stands (the duel counts as a win either way).
+    GunMan* fallen = (heroLeft < enemyLeft ? hero : enemy).get();
+    if (fallen) fallen->HandleHeroAnimation("stickman_die", false);
+}
+
 engine::Routine GD_Controller::RunRound(float length) {
     clock_ = 0;
     // At least one frame a round, whatever the setting says.
@@ -330,11 +344,16 @@ engine::Routine GD_Controller::UpdateGame() {
     co_await engine::Seconds(1);
     while (m_state == 0) co_await engine::NextFrame();
     float length = varasset::ValueOf(roundDuration);
+    int rounds = 0;
     while (true) {
         for (bool heroRound : {true, false}) {
             m_isHeroRound = heroRound;
             if (GunMan* shooter = (heroRound ? hero : enemy).get()) HandleShoot(*shooter);
             co_await RunRound(length);
+            if (!_willStopDuel && ++rounds >= kMostRounds) {
+                DecideByHealthLeft();
+                co_await RunRound(length);  // the fall plays out as a shot one does
+            }
             if (_willStopDuel) {
                 inRoutine_ = true;
                 InternalStop(true);

@@ -5,6 +5,9 @@
 // The shot that brings a fighter to 0 ends the duel after its round, and
 // the duel always counts as a win: the end cutscene plays, on a mission's
 // last stage a mission-end cutscene follows, then the battle-stop event.
+// A duel in which no one falls within kMostRounds rounds (fighters whose
+// shots take little or nothing off) is decided by health left: the fighter
+// with less falls, the enemy on even health, and it ends one round later.
 //
 // Cutscenes are asked for through the game scene's cutscene player, which
 // calls the duel back exactly once for each cutscene it waits for: when the
@@ -53,6 +56,8 @@ public:
     static constexpr std::string_view kCutEndWin = "CS_EndWin";
     static constexpr std::string_view kCutRescue = "CS_Rescue";
     static constexpr std::string_view kCutGarrik = "CS_Garrik";
+    // Over four times the longest duel of the authored tables (9 rounds).
+    static constexpr int kMostRounds = 40;
 
     bool m_status = false;
     engine::WeakRef<corelib::PrefabModule> m_worldModule;
@@ -114,6 +119,8 @@ public:
     void HandleShootAnim(GunMan& shooter, GunMan& victim);
     void SetHP();
     bool CheckEndGame() const;
+    // The round cap's end: the fighter with less health left falls.
+    void DecideByHealthLeft();
 
     static void Declare(engine::ComponentType<GD_Controller>& t);
 

@@ -36,8 +36,8 @@ int Grow(int value, int first, int last, int lap) {
     return static_cast<int>(grown);
 }
 
-int SaturatingAdd(int a, int b) {
-    return ClampToInt(static_cast<long long>(a) + b);
+int SaturatingAdd(int a, int b, int most) {
+    return std::min(ClampToInt(static_cast<long long>(a) + b), most);
 }
 
 int SaturatingMultiply(int a, int b) {

@@ -19,10 +19,26 @@
 // Every result is a finite int: sums and products stop at the int maximum,
 // never wrap. Every table lookup that takes a mission or a level past its
 // rows goes through these functions.
+//
+// The campaign does end somewhere: at the bounds below, which the player
+// record's load accepts and which play never raises anything past (so a
+// record saved at a bound loads back as it was saved).
 #pragma once
 #include <climits>
 
 namespace game::campaign {
+
+// The last mission a player reaches: winning its last stage plays that
+// stage again.
+constexpr int kLastMission = 1'000'000;
+// The highest level of a stat. A requirement asks for at most one level
+// below it (a stat is at its maximum one level past what is asked), so the
+// grown requirements stop there too.
+constexpr int kTopLevel = 1'000'000;
+constexpr int kTopRequiredLevel = kTopLevel - 1;
+// The most steps a level may take. With levels up to kTopLevel, a training's
+// step count (levels x steps, over its three stats) stays inside an int.
+constexpr int kMostStepsPerLevel = 100;
 
 // The authored mission `mission` replays and the lap it is on (0 for an
 // authored mission, and for any mission when no mission is authored).
@@ -46,8 +62,9 @@ int AddLaps(int value, int span, int lap);
 // last <= first or value <= 0.
 int Grow(int value, int first, int last, int lap);
 
-// a + b and a × b within the int range.
-int SaturatingAdd(int a, int b);
+// a + b and a × b within the int range; a + b also at most `most` (the
+// bound of a counter that stops below the int maximum).
+int SaturatingAdd(int a, int b, int most = INT_MAX);
 int SaturatingMultiply(int a, int b);
 
 // The stage counted across missions, from 1: mission × stages + stage −

@@ -3,10 +3,12 @@
 #include <fmt/core.h>
 
 #include <charconv>
+#include <climits>
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "game/data/campaign.h"
 #include "varasset/kiv.h"
 
 namespace game {
@@ -25,12 +27,17 @@ std::string_view Field(std::string_view tsv, size_t index) {
     return tsv.substr(0, tsv.find('\t'));
 }
 
-// Money a row pays is never below 0: a row that says otherwise is refused
-// with the column warning of the cost table (columns counted from 0).
-bool NotNegative(std::string_view tsv, int value, size_t column) {
-    if (value >= 0) return true;
+// A value the game cannot play is refused with the column warning of the
+// cost table (columns counted from 0): money a row pays below 0, a fighter
+// whose shots take nothing off (a duel that never ends), a required level
+// past the campaign's top.
+bool Within(std::string_view tsv, int value, size_t column, int lo, int hi = INT_MAX) {
+    if (value >= lo && value <= hi) return true;
     engine::LogWarning(fmt::format("Invalid data at column {0} --> rawData={1}", column, Field(tsv, column)));
     return false;
+}
+bool NotNegative(std::string_view tsv, int value, size_t column) {
+    return Within(tsv, value, column, 0);
 }
 
 }  // namespace
@@ -43,7 +50,7 @@ std::string LevelItem::ToTSV() {
 }
 
 bool PlayerLevel::FromTSV(std::string_view tsv) {
-    return TryParseTSV(tsv, level, hp, power, id);
+    return TryParseTSV(tsv, level, hp, power, id) && Within(tsv, power, 2, 1);
 }
 std::string PlayerLevel::ToTSV() {
     return varasset::Kiv::ToTSV(level, hp, power, id);
@@ -93,7 +100,10 @@ std::string StoryLine::ToTSV() {
 }
 
 bool TrainingRequire::FromTSV(std::string_view tsv) {
-    return TryParseTSV(tsv, mission, stage, trainingId, exercise, speed, ability);
+    if (!TryParseTSV(tsv, mission, stage, trainingId, exercise, speed, ability)) return false;
+    for (auto [column, level] : {std::pair{3, exercise}, std::pair{4, speed}, std::pair{5, ability}})
+        if (!Within(tsv, level, static_cast<size_t>(column), 0, campaign::kTopRequiredLevel)) return false;
+    return true;
 }
 std::string TrainingRequire::ToTSV() {
     return varasset::Kiv::ToTSV(mission, stage, trainingId, exercise, speed, ability);

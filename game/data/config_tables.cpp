@@ -45,6 +45,23 @@ varasset::RawValue Convert(const std::type_info& type, const std::string& text) 
 
 }  // namespace
 
+bool ListTrainingStatConfigAsset::Playable(const std::vector<TrainingStatConfig>& rows) const {
+    if (!prices) return true;
+    for (const TrainingStatConfig& row : rows)
+        for (size_t col = 0; col < row.arr.size(); ++col)
+            if (row.arr[col] == 0) {
+                engine::LogWarning(fmt::format("Invalid data at column {0} --> rawData={1}", col + 1, 0));
+                return false;
+            }
+    return true;
+}
+
+bool ListTrainingStatConfigAsset::FromTSV(std::string_view tsv) {
+    auto rows = std::make_shared<std::vector<TrainingStatConfig>>();
+    if (!ReadRows(tsv, *rows) || !Playable(*rows)) return false;
+    return Value(rows);
+}
+
 PlayerLevel* ListPlayerLevelAsset::GetInfo(int level) {
     if (level <= 0 || Count() == 0) return nullptr;
     if (level <= Count()) return VListLevelAssetT::GetInfo(level);

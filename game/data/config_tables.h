@@ -90,6 +90,16 @@ public:
 class ListTrainingStatConfigAsset : public varasset::VListAssetTSV<TrainingStatConfig> {
 public:
     using VListAssetTSV::VListAssetTSV;
+    // The values are the prices of a step (the cost table, set in the scene
+    // data): a price of 0 would open a button whose press buys nothing, so a
+    // row with one is refused with the column warning. An idle income of 0
+    // is a level that adds nothing, and is kept.
+    bool prices = false;
+
+    bool FromTSV(std::string_view tsv) override;
+
+private:
+    bool Playable(const std::vector<TrainingStatConfig>& rows) const;
 };
 
 // The training requirements. The lookups by training and stage, the

@@ -17,6 +17,13 @@ void RegisterDataAssetTypes(varasset::AssetTypes& types) {
     types.Register<ListNotificationConfigAsset>("ListNotificationConfigAsset");
     types.Register<StoryLineAsset>("StoryLineAsset");
     types.Register<ListTrainingStatConfigAsset>("ListTrainingStatConfigAsset");
+    auto statConfig = *types.Find("ListTrainingStatConfigAsset");
+    types.Register("ListTrainingStatConfigAsset",
+                   {statConfig.create, [configure = statConfig.configure](engine::Object& o, AssetEntry& e) {
+                        configure(o, e);
+                        if (const auto* v = e.Take("prices"))
+                            static_cast<ListTrainingStatConfigAsset&>(o).prices = e.Bool(*v, "prices");
+                    }});
     types.Register<ListTrainingRequireAsset>("ListTrainingRequireAsset");
     types.Register<ListTrainingStatDataAsset>("ListTrainingStatDataAsset");
 

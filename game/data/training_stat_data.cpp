@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "game/data/campaign.h"
 #include "varasset/vrecord_json.h"
 
 namespace game {
@@ -33,14 +34,21 @@ TrainingStat* TrainingStatData::GetTrainingStat(int index) {
 
 namespace {
 
-// Where the first price or idle income below 0 is, as a path into the text
-// ("/data/0/speed/lstStat/2/cost: -5 is below 0"), or none.
-std::optional<std::string> NegativeMoney(const std::vector<TrainingStatData>& list) {
+// Where the first value the game cannot play is, as a path into the text
+// ("/data/0/speed/lstStat/2/cost: -5 is below 0"), or none: steps per level
+// outside 0 to the campaign's most (a button would draw and walk billions of
+// step marks), a price or an idle income below 0 (a purchase that pays, an
+// income that drains). The prices themselves come from the cost table, which
+// refuses 0 too.
+std::optional<std::string> Unplayable(const std::vector<TrainingStatData>& list) {
     for (size_t d = 0; d < list.size(); ++d) {
         const TrainingStatData& entry = list[d];
         const std::pair<const char*, const TrainingStat*> stats[] = {
             {"exercise", &entry.exercise}, {"speed", &entry.speed}, {"ability", &entry.ability}};
-        for (const auto& [member, stat] : stats)
+        for (const auto& [member, stat] : stats) {
+            if (stat->upgradeTimes < 0 || stat->upgradeTimes > campaign::kMostStepsPerLevel)
+                return fmt::format("/data/{}/{}/upgradeTimes: {} is outside 0 to {}", d, member,
+                                   stat->upgradeTimes, campaign::kMostStepsPerLevel);
             for (size_t i = 0; i < stat->lstStat.size(); ++i) {
                 const Stat& s = stat->lstStat[i];
                 for (auto [name, value] : {std::pair{"cost", s.cost}, std::pair{"idleMoney", s.idleMoney}})
@@ -48,6 +56,7 @@ std::optional<std::string> NegativeMoney(const std::vector<TrainingStatData>& li
                         return fmt::format("/data/{}/{}/lstStat/{}/{}: {} is below 0", d, member, i, name,
                                            value);
             }
+        }
     }
     return std::nullopt;
 }
@@ -67,7 +76,7 @@ bool ListTrainingStatDataAsset::FromJson(std::string_view data) {
     } catch (const std::exception&) {
         return VListAssetJson::FromJson(data);  // which says what is wrong with the text
     }
-    if (auto where = NegativeMoney(list)) {
+    if (auto where = Unplayable(list)) {
         LogWarning("Invalid Json Array format for: " + variableName() + "\n" + *where + "\n\n" +
                    std::string(varasset::LogExcerpt(built)));
         return false;

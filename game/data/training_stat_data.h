@@ -66,7 +66,8 @@ class ListTrainingStatDataAsset : public varasset::VListAssetJson<TrainingStatDa
 public:
     using VListAssetJson::VListAssetJson;
     // A text with a price or an idle income below 0 (a purchase that would
-    // pay, an income that would drain) is refused like one that does not
+    // pay, an income that would drain), or steps per level outside 0 to
+    // campaign::kMostStepsPerLevel, is refused like one that does not
     // parse: the "Invalid Json Array format for: " warning naming the value,
     // false, and the list keeps its earlier entries.
     bool FromJson(std::string_view data) override;

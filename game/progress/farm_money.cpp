@@ -5,6 +5,7 @@
 
 #include "corelib/api_system.h"
 #include "engine/core/context.h"
+#include "game/data/campaign.h"
 #include "game/progress/registry_access.h"
 #include "game/progress/user_info.h"
 
@@ -30,7 +31,7 @@ void FarmMoney::Update() {
     m_timeCooldown = 0;
     if (farmMoneyPercentFill) farmMoneyPercentFill->Value(1.0f);
     int amount = corelib::ApiSystem::Execute(UserInfo::CMD_GetIdleMoney);
-    if (IsX2Money() && amount > 0) amount = amount > INT_MAX / 2 ? INT_MAX : amount * 2;
+    if (IsX2Money() && amount > 0) amount = campaign::SaturatingMultiply(amount, 2);
     corelib::ApiSystem::Execute(UserInfo::CMD_ChangeUserMoney, amount);
 }
 

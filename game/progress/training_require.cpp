@@ -65,7 +65,8 @@ const TrainingRequire* OwnRow(const ListTrainingRequireAsset& table, int mission
     row.mission = mission;
     for (int TrainingRequire::*level :
          {&TrainingRequire::exercise, &TrainingRequire::speed, &TrainingRequire::ability})
-        row.*level = campaign::AddLaps(authored->*level, Span(rows, trainingId, level), replay.lap);
+        row.*level = std::min(campaign::AddLaps(authored->*level, Span(rows, trainingId, level), replay.lap),
+                              campaign::kTopRequiredLevel);
     return &row;
 }
 

@@ -72,15 +72,17 @@ bool TryUpgrade(const TrainingStat& stat, bool& levelUp) {
     levelUp = false;
     UserStat* user = GetUserStat(stat);
     if (!user) return false;
+    // The campaign's top level has no next one (game/data/campaign.h).
+    if (user->level >= campaign::kTopLevel) return false;
     const Stat* current = GetStatAtLevel(stat, user->level);
-    // The top level has no next one: a level never wraps.
-    const Stat* next = user->level < INT_MAX ? GetStatAtLevel(stat, user->level + 1) : nullptr;
+    const Stat* next = GetStatAtLevel(stat, user->level + 1);
     if (!next && user->times >= stat.upgradeTimes) return false;
     if (!current) return false;
     // A price below 0 would pay the player for buying (and the lowest int
-    // has no negative): such a step is not for sale.
-    if (current->cost < 0) {
-        engine::LogWarning(fmt::format("Price {0} of {1} {2} at level {3} is below 0; not bought",
+    // has no negative), and a price of 0 is no money change at all: such a
+    // step is not for sale. The tables refuse both; this is the last word.
+    if (current->cost <= 0) {
+        engine::LogWarning(fmt::format("Price {0} of {1} {2} at level {3} is not above 0; not bought",
                                        current->cost, stat.trainingId, stat.type, user->level));
         return false;
     }
@@ -101,15 +103,20 @@ UpgradeOffer GetUpgradeOffer(const TrainingStat& stat, int money) {
         return UpgradeOffer::AtMax;
     // The same steps TryUpgrade refuses, looked up quietly: this runs on
     // every change of the money.
+    if (user->level >= campaign::kTopLevel) return UpgradeOffer::AtMax;
     const Stat* current = Entry(stat, user->level);
     bool tableEnd = !Entry(stat, user->level + 1) && user->times >= stat.upgradeTimes;
-    if (!current || tableEnd || current->cost < 0) return UpgradeOffer::AtMax;
+    if (!current || tableEnd || current->cost <= 0) return UpgradeOffer::AtMax;
     return money >= current->cost ? UpgradeOffer::CanBuy : UpgradeOffer::TooLittleMoney;
 }
 
 void UpgradeBindingAsset::SyncConfigToData() {
     UpgradeBinding* binding = _value.get();
     if (!binding || !binding->lstData) return;
+    // Both tables pad the lists first: a level that only the income table
+    // reaches still gets the cost table's (grown) price, and the other way.
+    for (ListTrainingStatConfigAsset* table : {binding->costConfig, binding->idleMoneyConfig})
+        if (table) AddMissingData(*table, *binding->lstData);
     if (binding->costConfig) SyncCost(*binding->costConfig, *binding->lstData);
     if (binding->idleMoneyConfig) SyncIdleMoney(*binding->idleMoneyConfig, *binding->lstData);
 }
@@ -136,19 +143,25 @@ int ToMoney(uint32_t v) {
     return static_cast<int>(std::min<uint32_t>(v, INT_MAX));
 }
 
+// The table's value of column k at entry r: its row, or past its rows the
+// campaign's growth of the row as many back as the table is long (an entry
+// the other table padded in, or the stat data's own, is never left at 0).
+int ColumnAt(const std::vector<TrainingStatConfig>& rows, size_t r, size_t k) {
+    auto value = [&](size_t row) { return k < rows[row].arr.size() ? ToMoney(rows[row].arr[k]) : 0; };
+    if (r < rows.size()) return value(r);
+    campaign::Wrap w = campaign::WrapRow(static_cast<long long>(r), static_cast<int>(rows.size()));
+    return campaign::Grow(value(static_cast<size_t>(w.row)), value(0), value(rows.size() - 1), w.lap);
+}
+
 template <class Set>
 void SyncColumns(ListTrainingStatConfigAsset& config, ListTrainingStatDataAsset& data, Set set) {
     UpgradeBindingAsset::AddMissingData(config, data);
-    if (!data._value || !config._value) return;
+    if (!data._value || !config._value || config._value->empty()) return;
     const auto& rows = *config._value;
     for (TrainingStatData& entry : *data._value)
-        for (size_t r = 0; r < rows.size(); ++r) {
-            TrainingStat* stats[] = {&entry.exercise, &entry.speed, &entry.ability};
-            for (size_t k = 0; k < 3; ++k)
-                // The lists are only padded to the "ability" list's length: a
-                // shorter one (bad stat data) keeps what it has.
-                if (r < stats[k]->lstStat.size() && k < rows[r].arr.size())
-                    set(stats[k]->lstStat[r], ToMoney(rows[r].arr[k]));
+        for (TrainingStat* stat : {&entry.exercise, &entry.speed, &entry.ability}) {
+            size_t k = stat == &entry.exercise ? 0 : stat == &entry.speed ? 1 : 2;
+            for (size_t r = 0; r < stat->lstStat.size(); ++r) set(stat->lstStat[r], ColumnAt(rows, r, k));
         }
 }
 }  // namespace

@@ -19,11 +19,17 @@
 namespace game {
 
 bool UserMissionInfo::NextMission() {
-    stage = campaign::SaturatingAdd(stage, 1);
-    if (stage > maxStage) {
+    // The campaign's last stage is played again: the position never passes
+    // what the record's load accepts.
+    if (stage >= maxStage && mission >= campaign::kLastMission) {
+        stage = maxStage;
+        mission = campaign::kLastMission;
+    } else if (stage >= maxStage) {
         stage = 1;
         confirm = false;
-        mission = campaign::SaturatingAdd(mission, 1);  // the last mission replays itself, never wraps
+        mission += 1;
+    } else {
+        stage += 1;
     }
     if (statusMission == EnumMissionStatus::Hide) statusMission = EnumMissionStatus::Notification;
     return true;
@@ -70,7 +76,7 @@ int UserInfo::GetIdleMoney() {
     const ListTrainingRequireAsset* table = RequireTable();
     ListTrainingStatDataAsset* data = StatDataList();
     if (!table || !data) return 0;
-    long long sum = 0;
+    int sum = 0;
     for (const auto& entry : lstUserTrainingStat) {
         if (!HaveConditionTraining(*table, missionInfo.mission, missionInfo.stage, entry.trainingId))
             continue;
@@ -80,9 +86,9 @@ int UserInfo::GetIdleMoney() {
         // only ever pays.
         for (const auto& stat : entry.lstUserStat)
             if (const TrainingStat* ts = config->GetTrainingStat(stat.type))
-                sum += std::max(0, game::GetIdleMoney(*ts, stat.level));
+                sum = campaign::SaturatingAdd(sum, std::max(0, game::GetIdleMoney(*ts, stat.level)));
     }
-    return static_cast<int>(std::min<long long>(sum, INT_MAX));
+    return sum;
 }
 
 int64_t LocalNowTicks() {

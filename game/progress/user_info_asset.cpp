@@ -14,6 +14,7 @@
 #include "corelib/async.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "game/data/campaign.h"
 #include "game/progress/registry_access.h"
 #include "game/progress/save_file.h"
 #include "game/progress/training_require.h"
@@ -105,7 +106,7 @@ void UserInfoAsset::Load() {
         });
     if (loaded.source != SaveFile::Source::None) {
         RepairRanges();
-        info().session += 1;
+        info().session = campaign::SaturatingAdd(info().session, 1);
     } else {
         SetDefault();
     }
@@ -116,12 +117,10 @@ void UserInfoAsset::Load() {
 
 namespace {
 
-// Further than any table goes, and small enough that the stage index
-// (mission x 4 + stage - 4) and every step counted on it stay inside an int.
-constexpr int kMaxMission = 1'000'000;
+// The campaign's bounds (game/data/campaign.h): further than any table goes,
+// and small enough that the stage index (mission x 4 + stage - 4) and every
+// step counted on it stay inside an int. Play raises nothing past them.
 constexpr int kStagesPerMission = 4;
-constexpr int kMaxStatLevel = 1'000'000;
-constexpr int kMaxStatSteps = 1'000'000;
 constexpr int kTutorialFlags = 511;  // TapTapToRunFaster up to DoneTutorial
 
 // Puts value back to `fixed` when it is outside lo..hi, with a warning
@@ -146,7 +145,7 @@ struct RangeRepair {
 void UserInfoAsset::RepairRanges() {
     UserInfo& u = info();
     const RangeRepair fix{fileName};
-    fix.Clamp(u.session, 0, INT_MAX - 1, "session");  // room to count this start
+    fix.Clamp(u.session, 0, INT_MAX, "session");
     fix.Clamp(u.nFullAdsShow, 0, INT_MAX, "nFullAdsShow");
     fix.Clamp(u.nVideoAdsShow, 0, INT_MAX, "nVideoAdsShow");
     fix.Clamp(u.signOutTime, 0, INT_MAX, "signOutTime");
@@ -159,7 +158,7 @@ void UserInfoAsset::RepairRanges() {
 
     UserMissionInfo& m = u.missionInfo;
     fix.Reset(m.maxStage, 1, kStagesPerMission, kStagesPerMission, "missionInfo.maxStage");
-    fix.Clamp(m.mission, 1, kMaxMission, "missionInfo.mission");
+    fix.Clamp(m.mission, 1, campaign::kLastMission, "missionInfo.mission");
     fix.Clamp(m.stage, 1, m.maxStage, "missionInfo.stage");
     int status = static_cast<int>(m.statusMission);
     fix.Reset(status, 0, 2, static_cast<int>(EnumMissionStatus::Notification), "missionInfo.statusMission");
@@ -169,8 +168,8 @@ void UserInfoAsset::RepairRanges() {
         auto& stats = u.lstUserTrainingStat[t].lstUserStat;
         for (size_t i = 0; i < stats.size(); ++i) {
             std::string at = fmt::format("lstUserTrainingStat[{}].lstUserStat[{}].", t, i);
-            fix.Clamp(stats[i].level, 1, kMaxStatLevel, at + "level");
-            fix.Clamp(stats[i].times, 0, kMaxStatSteps, at + "times");
+            fix.Clamp(stats[i].level, 1, campaign::kTopLevel, at + "level");
+            fix.Clamp(stats[i].times, 0, campaign::kMostStepsPerLevel, at + "times");
         }
     }
 }

@@ -127,12 +127,14 @@ void ButtonUpgrade::ShowAnimUpgrade(varasset::VEvent* eventFinish) {
     int t = userStat ? userStat->times : 0;
     int n = trainingStat->upgradeTimes;
     int k = (t > 0 ? t : n) - 1;
+    // Only the marks the button has are drawn, however many steps the table says.
+    int marks = std::min(n, static_cast<int>(m_lstStep.size()));
     auto markRect = [this](int i) -> engine::RectTransform* {
         if (i < 0 || i >= static_cast<int>(m_lstStep.size())) return nullptr;
         engine::Image* mark = m_lstStep[static_cast<size_t>(i)].get();
         return mark ? mark->gameObject().GetComponent<engine::RectTransform>() : nullptr;
     };
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < marks; ++i)
         if (engine::RectTransform* rect = markRect(i)) {
             engine::Tween::Kill(&rect->gameObject());
             SetProgression(*rect, i < k ? 1.0f : 0.0f);
@@ -179,13 +181,14 @@ void ButtonUpgrade::UpdateUI(int times) {
         if (auto* rect = mark->gameObject().GetComponent<engine::RectTransform>())
             SetProgression(*rect, i < times ? 1.0f : 0.0f);
     }
-    // Past the stat data's last level there is no price to show: the texts
-    // keep the last ones and the button shows the maximum.
-    if (level < 1 || level > static_cast<int>(trainingStat->lstStat.size())) return;
-    const Stat& entry = trainingStat->lstStat[static_cast<size_t>(level - 1)];
-    GameUtilities::String::ToText(m_priceTxt.get(), GameUtilities::Currencies::Convert(entry.cost));
+    // Past the stat data's last level the price and income are the grown
+    // ones the purchase pays and the payout adds. Without stat data at all
+    // there is nothing to show: the texts keep what they had.
+    const Stat* entry = GetStatAtLevel(*trainingStat, level);
+    if (!entry) return;
+    GameUtilities::String::ToText(m_priceTxt.get(), GameUtilities::Currencies::Convert(entry->cost));
     GameUtilities::String::ToText(m_idleMoneyTxt.get(),
-                                  "+" + GameUtilities::Currencies::Convert(entry.idleMoney));
+                                  "+" + GameUtilities::Currencies::Convert(entry->idleMoney));
 }
 
 void ButtonUpgrade::UpdateStateButton() {

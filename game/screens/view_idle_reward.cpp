@@ -11,6 +11,7 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/view.h"
+#include "game/data/campaign.h"
 #include "game/data/global_va.h"
 #include "game/progress/game_utilities.h"
 #include "game/progress/training_require.h"
@@ -92,7 +93,7 @@ int ViewIdleReward::GetMoneyEarning() {
 
 void ViewIdleReward::CalculateMoneyReward() {
     _rewardMoney = GetMoneyEarning();
-    _adsRewardMoney = static_cast<int>(std::min<int64_t>(int64_t{kAdsMultiplier} * _rewardMoney, INT_MAX));
+    _adsRewardMoney = campaign::SaturatingMultiply(_rewardMoney, kAdsMultiplier);
 }
 
 void ViewIdleReward::UpdateUI() {

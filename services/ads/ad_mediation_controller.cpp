@@ -14,6 +14,7 @@
 #include "engine/net/http.h"
 #include "engine/services/ads.h"
 #include "engine/services/services.h"
+#include "game/data/campaign.h"
 #include "game/data/global_va.h"
 #include "game/progress/user_info.h"
 #include "services/analytics/analytic_system.h"
@@ -52,8 +53,7 @@ void Log(const char* eventName) {
 void CountShown(int game::UserInfo::*counter) {
     if (!game::GlobalVA::isInited()) return;
     if (game::UserInfo* user = game::GlobalVA::userInfo()) {
-        int& n = user->*counter;
-        if (n < INT_MAX) ++n;
+        user->*counter = game::campaign::SaturatingAdd(user->*counter, 1);
     }
 }
 

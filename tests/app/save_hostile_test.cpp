@@ -38,7 +38,7 @@ TEST_F(SaveHostileRunTest, APlantedSaveNeverWipesThePlayer) {
         int mission;             // of the record the run played and saved
         long long moneyAtLeast;  // idle income may have paid a little on top
         long long session;
-        const char* warning;  // a line the log must hold
+        const char* warning;  // a line the log must hold; none: no range warning at all
     } cases[] = {
         {"an empty object", "{}", Player(4321), 3, 4321, 7,
          "Invalid json for: userinfo\nnot a player record"},
@@ -52,7 +52,7 @@ TEST_F(SaveHostileRunTest, APlantedSaveNeverWipesThePlayer) {
              j["session"] = INT_MAX;
              return j.dump();
          }(),
-         std::nullopt, 3, 500, INT_MAX, "UserInfo.dat: session = 2147483647 is outside 0 to 2147483646"},
+         std::nullopt, 3, 500, INT_MAX, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,7 +63,11 @@ TEST_F(SaveHostileRunTest, APlantedSaveNeverWipesThePlayer) {
 
         Outcome run = Play(kFrames);
         ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
-        EXPECT_NE(run.log.find(c.warning), std::string::npos) << run.log;
+        if (c.warning) {
+            EXPECT_NE(run.log.find(c.warning), std::string::npos) << run.log;
+        } else {
+            EXPECT_EQ(run.log.find(" is outside "), std::string::npos) << run.log;
+        }
 
         // Both files on disk are this player, and the planted file is kept.
         for (const char* name : {"UserInfo.dat", "UserInfo.dat.bak"}) {
@@ -118,6 +122,69 @@ TEST_F(SaveHostileRunTest, TemporariesLeftByKilledWritesAreRemovedAtTheNextStart
     EXPECT_TRUE(fs::is_symlink(Kiv() / "UserInfo.dat.tmp-Lnk000")) << "a link of that name is no temporary";
     EXPECT_EQ(ReadText(victim), "someone else's file");
     EXPECT_GE(json::parse(ReadText(Record()))["money"].get<long long>(), 4321);
+}
+
+// A player at every bound the record's load accepts, and the bot playing the
+// steps that raise each: the start, wins, adverts of both kinds, the
+// campaign's last stage won and continued, idle pay and rewards at the top of
+// the money, every stat at the top level while the grown requirements go on.
+// Each stays at its bound, and the next start loads the record as it was saved.
+TEST_F(SaveHostileRunTest, CountersAtTheirBoundsStayThereThroughPlay) {
+    json record = Player(INT_MAX);
+    record["missionInfo"] = {{"mission", 1'000'000}, {"stage", 4}, {"maxStage", 4}, {"confirm", true}};
+    record["isShowedRatting"] = true;
+    record["scenaristTutorial"] = 256;
+    for (const char* member : {"session", "nFullAdsShow", "nVideoAdsShow", "totalWin"})
+        record[member] = INT_MAX;
+    for (const char* training : {"run", "shoot"}) {
+        json t = {{"trainingId", training}, {"unlock", true}, {"lstUserStat", json::array()}};
+        for (const char* type : {"exercise", "speed", "ability"})
+            t["lstUserStat"].push_back(
+                {{"trainingId", training}, {"type", type}, {"level", 1'000'000}, {"times", 0}});
+        record["lstUserTrainingStat"].push_back(t);
+    }
+    Plant(Kiv() / "UserInfo.dat", record.dump());
+
+    Outcome run = Play(6000, {"--autoplay", "--seed", "5", "--fixed-dt", "0.1"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    const json saved = json::parse(ReadText(Kiv() / "UserInfo.dat"));
+    struct Row {
+        const char* member;  // a JSON pointer into the record
+        long long bound;
+        const char* played;  // the log's evidence that the step was played
+    } rows[] = {
+        {"/session", INT_MAX, "LogEvent: game_launch"},
+        {"/totalWin", INT_MAX, "LogEvent: game_play_complete"},
+        {"/nFullAdsShow", INT_MAX, "LogEvent: fullads_show_called"},
+        {"/nVideoAdsShow", INT_MAX, "LogEvent: videoads_show\n"},
+        {"/missionInfo/mission", 1'000'000, "LogEvent: reward_received"},
+        {"/missionInfo/stage", 4, "LogEvent: reward_received"},
+    };
+    auto levels = [](const json& r) {
+        std::vector<long long> out;
+        for (const json& t : r["lstUserTrainingStat"])
+            for (const json& stat : t["lstUserStat"]) out.push_back(stat["level"].get<long long>());
+        return out;
+    };
+    const std::vector<long long> top(6, 1'000'000);
+    EXPECT_EQ(levels(saved), top);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.member);
+        EXPECT_GE(Count(run.log, r.played), 1) << "the step was played";
+        EXPECT_EQ(saved.at(json::json_pointer(r.member)).get<long long>(), r.bound);
+    }
+    EXPECT_GE(saved["money"].get<long long>(), 0);
+    EXPECT_LE(saved["money"].get<long long>(), INT_MAX);
+
+    Outcome again = Play(kFrames);
+    ASSERT_TRUE(Exited(again.status, 0)) << DescribeStatus(again.status) << "\n" << again.err;
+    EXPECT_EQ(again.log.find(" is outside "), std::string::npos) << again.log.substr(0, 4000);
+    const json reloaded = json::parse(ReadText(Kiv() / "UserInfo.dat"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.member);
+        EXPECT_EQ(reloaded.at(json::json_pointer(r.member)).get<long long>(), r.bound);
+    }
+    EXPECT_EQ(levels(reloaded), top);
 }
 
 }  // namespace

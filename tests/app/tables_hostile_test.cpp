@@ -117,4 +117,46 @@ TEST_F(TablesHostileTest, AThousandLineStoryLeavesTheBotPlayingTheTutorial) {
     EXPECT_TRUE(Contains(run.log, "The run reached 1-2")) << run.log.substr(run.log.size() - 3000);
 }
 
+// Served tables the game cannot play: steps per level in the billions (each
+// purchase walked them all, a frame of seconds), fighters whose shots take
+// nothing off (a duel without end), a price of 0 (a button that opens and
+// never buys). Each is refused with its row warning, the authored rows stay
+// in play, and the bot plays on from a new player to stage 1-3.
+TEST_F(TablesHostileTest, TablesThatCannotBePlayedAreRefusedAndTheGameGoesOn) {
+    struct Case {
+        const char* file;
+        std::string from, to;  // the first `from` in the authored table becomes `to`
+        const char* warning;
+        int times;  // the warning's count (the two level tables give the same one)
+    } cases[] = {
+        {"training_stat_data.json", R"("upgradeTimes":3)", R"("upgradeTimes":2147483647)",
+         "/data/0/exercise/upgradeTimes: 2147483647 is outside 0 to 100", 1},
+        {"player_level.tsv", "2\t180\t36\t", "2\t180\t0\t", "Invalid data at column 2 --> rawData=0", 2},
+        {"enemy_level.tsv", "\n1\t90\t36\t", "\n1\t90\t0\t", "Invalid data at column 2 --> rawData=0", 2},
+        {"cost_config.tsv", "\n1\t200\t", "\n1\t0\t", "Invalid data at column 1 --> rawData=0", 1},
+    };
+    fs::path served = temp_ / "served";
+    fs::create_directories(served);
+    for (const std::string& table : AuthoredTableFiles())
+        fs::copy_file(fs::path(STICKDUEL_TABLES) / table, served / table);
+    for (const Case& c : cases) {
+        std::string text = ReadText(served / c.file);
+        size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.file << " has no " << c.from;
+        Plant(served / c.file, text.replace(at, c.from.size(), c.to));
+    }
+    ConfigServer server(served, temp_, "unplayable");
+    ASSERT_FALSE(server.base().empty()) << "the config server did not come up";
+    Outcome run = Play(200000, {"--config-url", server.base(), "--autoplay", "--seed", "5", "--fixed-dt",
+                                "0.1", "--until", "1-3"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Count(run.log, c.warning), c.times) << run.log.substr(0, 6000);
+    }
+    EXPECT_EQ(Count(run.log, "Change == 0 ???"), 0);
+    EXPECT_TRUE(Contains(run.log, "The run reached 1-3"))
+        << run.log.substr(run.log.size() > 6000 ? run.log.size() - 6000 : 0);
+}
+
 }  // namespace

@@ -194,6 +194,39 @@ TEST_F(DuelTest, AnEnemyKillAlsoCountsAWinAndPlaysTheEndCutscene) {
     EXPECT_EQ(stoppedAt.size(), 1u);
 }
 
+// Fighters whose shots take nothing off (or next to nothing) never fall: at
+// the round cap the duel is decided by health left, the fighter with less
+// falls (the enemy on even health), and it ends like any other, one round on.
+TEST_F(DuelTest, ADuelWithoutAFallIsDecidedByHealthLeftAtTheRoundCap) {
+    struct Case {
+        const char* what;
+        int damagePlayer, damageEnemy;
+        bool heroFalls;
+    } cases[] = {
+        {"neither shot takes anything off", 0, 0, false},
+        {"the enemy a little ahead", 0, 1, true},
+        {"the hero a little ahead", 1, 0, false},
+    };
+    Build(1, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shots.clear(), played.clear(), playedAt.clear(), stoppedAt.clear();
+        log_.Clear();
+        Fight(1000, c.damagePlayer, 1000, c.damageEnemy);
+        RunToStop();
+        ASSERT_EQ(stoppedAt.size(), 1u);
+        EXPECT_EQ(shots.size(), static_cast<size_t>(GD_Controller::kMostRounds));
+        EXPECT_EQ(Warnings("No fighter fell in 40 rounds: the duel is decided by health left"), 1);
+        EXPECT_EQ(duel->hero->hero->state == "stickman_die", c.heroFalls);
+        EXPECT_EQ(duel->enemy->hero->state == "stickman_die", !c.heroFalls);
+        EXPECT_EQ(user().totalWin, wins + 1);
+        EXPECT_EQ(played.back(), "CS_EndWin");
+        // The fall plays for a round, as after a killing shot.
+        EXPECT_NEAR(PlayedAt(GD_Controller::kCutEndWin) - shots.back().time, 2 * 1.2f - ShotIntoRound(),
+                    2 * kFrame);
+    }
+}
+
 // A mission's last stage adds its mission-end cutscene and the stop waits
 // for it; any other stage stops right when the end cutscene finishes.
 struct StageCase {

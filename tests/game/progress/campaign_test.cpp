@@ -55,16 +55,29 @@ TEST(CampaignRuleTest, SumsAndProductsStopAtTheIntMaximum) {
     }
 }
 
-TEST(CampaignRuleTest, TheLastMissionNeverWraps) {
-    UserMissionInfo at;
-    at.mission = INT_MAX;
-    at.stage = 4;
-    at.confirm = true;
-    EXPECT_TRUE(at.CheckNextMission());
-    at.NextMission();
-    EXPECT_EQ(at.mission, INT_MAX);
-    EXPECT_EQ(at.stage, 1);
-    EXPECT_FALSE(at.confirm);
+// The position never passes what the record's load accepts: the campaign's
+// last stage is played again, story line confirmed.
+TEST(CampaignRuleTest, TheLastMissionsLastStageIsPlayedAgain) {
+    using campaign::kLastMission;
+    struct Case {
+        int mission, stage;
+        int nextMission, nextStage;
+        bool confirmed;
+    } cases[] = {
+        {kLastMission, 4, kLastMission, 4, true},
+        {INT_MAX, 4, kLastMission, 4, true},
+        {kLastMission, 3, kLastMission, 4, true},
+        {kLastMission - 1, 4, kLastMission, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mission << "-" << c.stage);
+        UserMissionInfo at;
+        at.mission = c.mission, at.stage = c.stage, at.confirm = true;
+        EXPECT_TRUE(at.NextMission());
+        EXPECT_EQ(at.mission, c.nextMission);
+        EXPECT_EQ(at.stage, c.nextStage);
+        EXPECT_EQ(at.confirm, c.confirmed);
+    }
 }
 
 class CampaignTablesTest : public testing_support::AuthoredTablesTest {

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
+#include "game/data/campaign.h"
 #include "game/progress/farm_money.h"
+#include "game/progress/training_require.h"
 #include "game/progress/training_stat.h"
 #include "progress_fixture.h"
 #include "varasset/vrecord_json.h"
@@ -147,14 +149,12 @@ TEST_F(SaveHostileTest, NumbersARecordMayNotHoldArePutBackAtLoadNamingTheMember)
          [](const UserInfo& u) { return u.money; },
          0,
          "UserInfo.dat: money = -2147483648 is outside 0 to 2147483647; set to 0"},
-        {{{"session", INT_MAX}},
-         [](const UserInfo& u) { return u.session; },
-         INT_MAX,
-         "UserInfo.dat: session = 2147483647 is outside 0 to 2147483646; set to 2147483646"},
+        // At the top already, the start adds nothing.
+        {{{"session", INT_MAX}}, [](const UserInfo& u) { return u.session; }, INT_MAX, nullptr},
         {{{"session", -7}},
          [](const UserInfo& u) { return u.session; },
          1,
-         "UserInfo.dat: session = -7 is outside 0 to 2147483646; set to 0"},
+         "UserInfo.dat: session = -7 is outside 0 to 2147483647; set to 0"},
         {{{"nFullAdsShow", -1}},
          [](const UserInfo& u) { return u.nFullAdsShow; },
          0,
@@ -197,7 +197,7 @@ TEST_F(SaveHostileTest, NumbersARecordMayNotHoldArePutBackAtLoadNamingTheMember)
          "to 1"},
         {stat("times", -4),
          [](const UserInfo& u) { return u.lstUserTrainingStat.at(0).lstUserStat.at(0).times; }, 0,
-         "UserInfo.dat: lstUserTrainingStat[0].lstUserStat[0].times = -4 is outside 0 to 1000000; set to 0"},
+         "UserInfo.dat: lstUserTrainingStat[0].lstUserStat[0].times = -4 is outside 0 to 100; set to 0"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -297,8 +297,8 @@ protected:
     game::UserStat& Player(const char* type) { return *info().GetTrainingStat(type, "run"); }
 };
 
-TEST_F(HostileEconomyTest, APriceBelowZeroIsNotForSale) {
-    for (int cost : {-10, INT_MIN}) {
+TEST_F(HostileEconomyTest, APriceOfZeroOrBelowIsNotForSale) {
+    for (int cost : {-10, INT_MIN, 0}) {
         SCOPED_TRACE(cost);
         Player("speed").level = 2, Player("speed").times = 0;
         Stat("speed").lstStat[1].cost = cost;
@@ -309,8 +309,55 @@ TEST_F(HostileEconomyTest, APriceBelowZeroIsNotForSale) {
         EXPECT_FALSE(levelUp);
         EXPECT_EQ(info().money, 100);
         EXPECT_EQ(Player("speed").times, 0);
-        EXPECT_TRUE(SomeWarningHas(log_, fmt::format("Price {} of run speed at level 2 is below 0", cost)));
+        EXPECT_TRUE(
+            SomeWarningHas(log_, fmt::format("Price {} of run speed at level 2 is not above 0", cost)));
     }
+}
+
+// A cost table shorter than the idle-income table leaves levels with an
+// income and no price row: their price is the cost table's growth, never 0
+// (a button that opens and buys nothing).
+TEST_F(HostileEconomyTest, ALevelPastTheCostTableCostsItsGrowth) {
+    game::ListTrainingStatConfigAsset cost("CostConfig"), idle("IdleMoneyConfig");
+    ASSERT_TRUE(cost.FromTSV("level\te\ts\ta\n1\t10\t20\t30\n2\t20\t40\t60"));
+    ASSERT_TRUE(idle.FromTSV("level\te\ts\ta\n1\t1\t1\t1\n2\t2\t2\t2\n3\t3\t3\t3\n4\t4\t4\t4"));
+    for (auto& entry : *statData_._value)
+        for (auto* stat : {&entry.exercise, &entry.speed, &entry.ability}) stat->lstStat.clear();
+    game::UpgradeBindingAsset binding("UpgradeBinding");
+    binding._value->costConfig = &cost;
+    binding._value->idleMoneyConfig = &idle;
+    binding._value->lstData = &statData_;
+    binding.SyncConfigToData();
+    std::vector<int> prices;
+    for (const game::Stat& s : Stat("speed").lstStat) prices.push_back(s.cost);
+    // Levels 3 and 4 are levels 1 and 2 one lap on, grown by 40 / 20.
+    EXPECT_EQ(prices, (std::vector<int>{20, 40, 40, 80}));
+    EXPECT_EQ(Stat("speed").lstStat[3].idleMoney, 4);
+}
+
+// However far the requirement table's growth goes, a stat stops at the
+// campaign's top level: the record's load accepts no level past it.
+TEST_F(HostileEconomyTest, AStatStopsAtTheTopLevelWhateverTheStageAsks) {
+    using game::campaign::kTopLevel;
+    // One authored mission asking for level 5: mission 1,000,000 is its
+    // 999,999th lap, one level up each.
+    info().missionInfo.mission = game::campaign::kLastMission;
+    const game::TrainingRequire* row =
+        game::GetTrainingRequire(require_, info().missionInfo.mission, 1, "run");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->exercise, kTopLevel - 1);
+    Player("speed").level = kTopLevel - 1, Player("speed").times = 2;
+    info().money = INT_MAX;
+    bool levelUp = false;
+    ASSERT_TRUE(game::TryUpgrade(Stat("speed"), levelUp));
+    EXPECT_TRUE(levelUp);
+    EXPECT_EQ(Player("speed").level, kTopLevel);
+    int money = info().money;
+    EXPECT_EQ(game::GetUpgradeOffer(Stat("speed"), money), game::UpgradeOffer::AtMax);
+    EXPECT_FALSE(game::TryUpgrade(Stat("speed"), levelUp));
+    EXPECT_EQ(Player("speed").level, kTopLevel);
+    EXPECT_EQ(Player("speed").times, 0);
+    EXPECT_EQ(info().money, money);
 }
 
 TEST_F(HostileEconomyTest, IdleIncomeOnlyEverPaysAndStopsAtTheTop) {

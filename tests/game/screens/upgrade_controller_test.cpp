@@ -142,6 +142,28 @@ TEST_F(UpgradeButtonTest, AStatAtTheStagesMaximumIsClosedWhateverTheMoney) {
     EXPECT_EQ(stat("run", "exercise").times, 0);
 }
 
+// Past the cost table's last level (44 rows) the button shows the price
+// the step costs, the table's growth, and the income the level adds, as it
+// does within the table; a press pays exactly that price.
+TEST_F(UpgradeButtonTest, PastTheTablesLastLevelTheButtonShowsTheGrownPriceItCharges) {
+    Record r;
+    r.mission = 13, r.stage = 2;  // mission 3 again, one lap (39 levels) up: run from 48 to 49
+    r.runLevel = 48, r.shootLevel = 46;
+    r.money = 2'000'000'000;
+    Start(r);
+    game::ButtonUpgrade& b = upgrade(kRun, kExercise);
+    ASSERT_EQ(b.trainingStat->lstStat.size(), 44u) << "the shipped cost table";
+    int price = Price(b);
+    EXPECT_GT(price, b.trainingStat->lstStat.back().cost);
+    EXPECT_EQ(b.m_priceTxt->text, game::GameUtilities::Currencies::Convert(price));
+    EXPECT_EQ(b.m_idleMoneyTxt->text,
+              "+" + game::GameUtilities::Currencies::Convert(game::GetIdleMoney(*b.trainingStat, 48)));
+    ASSERT_EQ(State(b), 1) << "for sale at this stage";
+    int money = player().money;
+    Tap(b);
+    EXPECT_EQ(player().money, money - price);
+}
+
 // Presses that could cost money for nothing or skip a level.
 TEST_F(UpgradeButtonTest, PressesThatMustNotLoseMoneyOrSkipALevel) {
     struct Case {
