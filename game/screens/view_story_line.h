@@ -55,7 +55,8 @@ public:
     void Init(const std::string& soundTypingName);
     void SetStyleTypewriter(const std::string& soundTypingName);
     void ShowAnim();
-    // Also finishes a line still being typed, so a hidden box never clicks.
+    // Fades an open box out (one that has gone already stays gone); also
+    // finishes a line still being typed, so a hidden box never clicks.
     void HideAnim();
     // At once, hidden and empty.
     void ResetAnim();

@@ -256,6 +256,31 @@ TEST_F(StoryLineTest, LinesFollowTheirTimelineAndTheEndConfirmsOnceAndHandsBack)
     EXPECT_EQ(log_.Count(LogLevel::Error), 0);
 }
 
+// A box that left when its speaker fell silent stays gone while the dialogue
+// fades out; the one still open leaves with one fade, as it came.
+TEST_F(StoryLineTest, AtTheEndOnlyTheOpenBoxFadesAndAnEarlierOneStaysGone) {
+    Lines("1\t0\t0\tFirst.\t1\n1\t1\t1\tSecond.\t1");
+    Open();
+    ASSERT_GT(Until([&] { return BoxState(1) == "Brief Dialogue Show"; }), 0);
+    tick(0.5);
+    auto& commander = *Box(0).gameObject().GetComponent<CanvasGroup>();
+    auto& hero = *Box(1).gameObject().GetComponent<CanvasGroup>();
+    ASSERT_FLOAT_EQ(commander.alpha, 0) << "the commander's box left when the hero spoke";
+    ASSERT_FLOAT_EQ(hero.alpha, 1);
+    ASSERT_GE(Until([&] { return handedBack > 0; }), 0);
+    float commanderMost = commander.alpha, heroBefore = hero.alpha;
+    int heroRises = 0;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        commanderMost = std::max(commanderMost, commander.alpha);
+        heroRises += hero.alpha > heroBefore + 1e-4f;
+        heroBefore = hero.alpha;
+    }
+    EXPECT_FLOAT_EQ(commanderMost, 0) << "the commander's box never shows again";
+    EXPECT_EQ(heroRises, 0) << "the hero's box only fades";
+    EXPECT_FLOAT_EQ(hero.alpha, 0);
+}
+
 TEST_F(StoryLineTest, ATapCompletesTheLineForOneMoreSecondAndASecondTapMovesOn) {
     Lines(
         "1\t0\t0\tThen I am riding out, and nobody stops me on the trail.\t3\n"
