@@ -130,7 +130,8 @@ private:
 // 0.5 fills every second load, so runs replay). A shown advert is a
 // full-window panel over the game, on a dimmed layer that takes every tap: a
 // title, a progress bar of its length, a close button from `closeAfter` on;
-// tapping the advert itself is a click. It closes itself at the end of its
+// a tap on the advert's "LEARN MORE" button is a click (anywhere else on it,
+// nothing). It closes itself at the end of its
 // length (a rewarded video grants its reward just before); closing it before
 // gives no reward. Rewarded videos load once their unit is initialised and
 // again after each show. Time is the frame's unscaled time, so a headless run

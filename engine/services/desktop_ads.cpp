@@ -221,25 +221,27 @@ void DesktopAds::Open(bool rewarded) {
           rewarded ? "Watch to the end to earn your reward" : "The game goes on after this short break", 18,
           kSecondary, false);
 
-    // The advert itself: tapping it is a click.
+    // The advert itself: a picture. Only its own "learn more" button is a
+    // click; a tap anywhere else on it is not.
     auto& creative = Shape(panelObject, "creative", {0.5f, 0.5f}, {0, 16}, {444, 420}, kRaised,
                            ImageShape::RoundedRectangle, 16);
-    creative.raycastTarget = true;
     auto& creativeObject = creative.gameObject();
     Shape(creativeObject, "outline", {0.5f, 0.5f}, {0, 0}, {444, 420}, kOutline, ImageShape::RoundedRectangle,
           16);
     Shape(creativeObject, "inner", {0.5f, 0.5f}, {0, 0}, {440, 416}, kRaised, ImageShape::RoundedRectangle,
           14);
-    Shape(creativeObject, "sun", {0.5f, 0.5f}, {0, 72}, {176, 176}, kYellow, ImageShape::Ellipse, 0);
-    Shape(creativeObject, "holster", {0.5f, 0.5f}, {0, 64}, {64, 112}, kInk, ImageShape::RoundedRectangle,
+    Shape(creativeObject, "sun", {0.5f, 0.5f}, {0, 88}, {160, 160}, kYellow, ImageShape::Ellipse, 0);
+    Shape(creativeObject, "holster", {0.5f, 0.5f}, {0, 80}, {56, 100}, kInk, ImageShape::RoundedRectangle,
           20);
-    Label(creativeObject, "headline", {0.5f, 0.5f}, {0, -80}, {420, 44}, "GOLDEN HOLSTER", 32, kYellow, true);
-    Label(creativeObject, "body", {0.5f, 0.5f}, {0, -124}, {420, 28}, "Draw faster than your shadow.", 18,
+    Label(creativeObject, "headline", {0.5f, 0.5f}, {0, -40}, {420, 44}, "GOLDEN HOLSTER", 32, kYellow, true);
+    Label(creativeObject, "body", {0.5f, 0.5f}, {0, -84}, {420, 28}, "Draw faster than your shadow.", 18,
           kTextColour, false);
-    Label(creativeObject, "more", {0.5f, 0.5f}, {0, -168}, {420, 24}, "Tap to learn more", 14, kSecondary,
-          false);
+    auto& more = Shape(creativeObject, "more", {0.5f, 0.5f}, {0, -152}, {240, 64}, kYellow,
+                       ImageShape::RoundedRectangle, 16);
+    more.raycastTarget = true;
+    Label(more.gameObject(), "label", {0.5f, 0.5f}, {0, 0}, {240, 64}, "LEARN MORE", 24, kInk, true);
     std::weak_ptr<bool> alive = alive_;
-    creativeObject.AddComponent<Button>().onClick.AddListener(&creativeObject, [this, alive] {
+    more.gameObject().AddComponent<Button>().onClick.AddListener(&more.gameObject(), [this, alive] {
         if (!alive.expired()) Click();
     });
 

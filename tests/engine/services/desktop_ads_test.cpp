@@ -27,6 +27,7 @@ constexpr const char* kKey = "0a1b2c3d";
 // Screen points (y up) of the panel's parts.
 constexpr glm::vec2 kClose{460, 880};
 constexpr glm::vec2 kAdvert{270, 496};
+constexpr glm::vec2 kLearnMore{270, 344};
 
 class DesktopAdsTest : public testing_support::GameTest {
 protected:
@@ -209,7 +210,7 @@ TEST_F(DesktopAdsTest, TheCloseButtonClosesEarlyWithoutARewardAndThePanelTakesEv
     Tap(kClose);  // not there yet: the dimmed layer takes it
     EXPECT_TRUE(ads_->showing());
     tick(2);
-    Tap(kAdvert);
+    Tap(kLearnMore);
     EXPECT_EQ(Heard(), Names{"r.clicked"});
     Tap(kClose);
     EXPECT_EQ(Heard(), Names{"r.closed"});
@@ -238,8 +239,39 @@ TEST_F(DesktopAdsTest, ShowsThatCannotHappenFail) {
     Heard();
     ads_->ShowRewardedVideo();  // one advert at a time
     EXPECT_EQ(Heard(), Names{"r.showFailed:526"});
-    Tap(kAdvert);
+    Tap(kLearnMore);
     EXPECT_EQ(Heard(), Names{"clicked"});
+}
+
+// A player tapping the advert's picture, its title or around it has not
+// clicked it: only its "LEARN MORE" button is a click, one per tap.
+TEST_F(DesktopAdsTest, OnlyTheLearnMoreButtonIsAClick) {
+    InitUnits();
+    ASSERT_NO_FATAL_FAILURE(LoadedInterstitial());
+    ads_->ShowInterstitial();
+    Heard();
+    const struct {
+        const char* where;
+        glm::vec2 at;
+    } elsewhere[] = {
+        {"the picture", kAdvert},
+        {"the headline", {270, 456}},
+        {"just above the button", {270, 384}},
+        {"beside the button", {120, 344}},
+        {"the title", {270, 832}},
+        {"the countdown", {270, 200}},
+        {"the dimmed edge", {8, 480}},
+    };
+    for (auto& tap : elsewhere) {
+        Tap(tap.at);
+        EXPECT_EQ(Heard(), Names{}) << tap.where;
+    }
+    Tap(kLearnMore);
+    EXPECT_EQ(Heard(), Names{"clicked"});
+    EXPECT_TRUE(ads_->showing()) << "a click leaves the advert up";
+    engine::SceneObject* label = world().Find("~Advert/panel/creative/more/label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "LEARN MORE");
 }
 
 TEST_F(DesktopAdsTest, ABadKeyLeavesItsUnitOff) {
