@@ -79,6 +79,7 @@ DesktopAds::DesktopAds() {
 
 DesktopAds::~DesktopAds() {
     if (SceneObject* root = showing_.root.get()) root->world().Destroy(*root);
+    EndGuard();
 }
 
 const AdSimulation& DesktopAds::settings() const {
@@ -136,6 +137,7 @@ std::optional<AdError> DesktopAds::LoadOutcome(const char* unit) {
 
 void DesktopAds::Poll(double seconds) {
     if (paused_) return;
+    if (guard_ && (guardLeft_ -= seconds) <= 0) EndGuard();
     if (std::exchange(readyAgain_, false) && interstitial_.state == Load::Ready)
         events.interstitialReady.Invoke();
     if (interstitial_.state == Load::Loading && (interstitial_.wait -= seconds) <= 0) {
@@ -194,6 +196,7 @@ void DesktopAds::ShowRewardedVideo() {
 }
 
 void DesktopAds::Open(bool rewarded) {
+    EndGuard();
     auto& root = CurrentWorld().CreateObject("~Advert");
     CurrentWorld().DontDestroyOnLoad(root);
     auto& canvas = root.AddComponent<Canvas>();
@@ -298,10 +301,29 @@ void DesktopAds::Click() {
         events.interstitialClicked.Invoke();
 }
 
+void DesktopAds::Guard() {
+    EndGuard();
+    auto& guard = CurrentWorld().CreateObject("~AdvertGuard");
+    CurrentWorld().DontDestroyOnLoad(guard);
+    guard.AddComponent<Canvas>().sortingOrder = kAdvertSortingOrder;
+    guard.AddComponent<GraphicRaycaster>();
+    auto& layer = CurrentWorld().CreateObject("layer", &guard);
+    layer.AddComponent<RectTransform>().Stretch();
+    layer.AddComponent<Image>().color = {0, 0, 0, 0};  // clear, and it takes every tap
+    guard_ = &guard;
+    guardLeft_ = kTapGuardSeconds;
+}
+
+void DesktopAds::EndGuard() {
+    if (SceneObject* root = guard_.get()) root->world().Destroy(*root);
+    guard_ = nullptr;
+}
+
 void DesktopAds::Finish(bool watched) {
     bool rewarded = showing_.rewarded;
     if (SceneObject* root = showing_.root.get()) root->world().Destroy(*root);
     showing_ = {};
+    Guard();
     if (rewarded) {
         if (watched) {
             events.rewardedEnded.Invoke();

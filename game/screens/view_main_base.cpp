@@ -382,6 +382,11 @@ void ViewMainBase::RemoveCallbackShowTutorialUpgrade() {
 }
 
 void ViewMainBase::AnimTriggerShowMainDone() {
+    // The tutorial's hand and the rating prompt wait for an advert to close.
+    screen::AfterAdverts(*this, showDone_, [this] { ShowDone(); });
+}
+
+void ViewMainBase::ShowDone() {
     if (viewMainBaseShowDone) viewMainBaseShowDone->Value(true);
     UserInfo* user = User();
     if (!user) return;

@@ -182,6 +182,12 @@ bool ViewStoryLine::CheckShow() {
     return isPlaying();
 }
 
+void ViewStoryLine::OnUIViewFinishShow() {
+    // Built at once; the dialogue itself waits for an advert to close.
+    if (!_isInitFinish) Init();
+    screen::AfterAdverts(*this, _opening, [this] { StartComponent(); });
+}
+
 void ViewStoryLine::StartComponent() {
     if (!_isInitFinish) Init();
     if (engine::Animator* a = m_char1Animation.get()) a->Play("UI Commander Idle");

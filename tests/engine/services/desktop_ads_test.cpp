@@ -216,9 +216,51 @@ TEST_F(DesktopAdsTest, TheCloseButtonClosesEarlyWithoutARewardAndThePanelTakesEv
     EXPECT_EQ(Heard(), Names{"r.closed"});
     EXPECT_FALSE(ads_->showing());
     EXPECT_EQ(gameClicks, 0);
-    frame();
+    tick(DesktopAds::kTapGuardSeconds);
     Tap(kClose);  // the advert gone, the game hears taps again
     EXPECT_EQ(gameClicks, 1);
+}
+
+// The close button sits over the game's own buttons: a tap aimed at the
+// advert just as it ends by itself, or a second tap on its close button,
+// lands on nothing; the game hears taps again a moment later.
+TEST_F(DesktopAdsTest, ATapMeantForTheAdvertNeverReachesTheGameUnderIt) {
+    auto& game = world().CreateObject("game");
+    game.AddComponent<engine::Canvas>();
+    game.AddComponent<engine::GraphicRaycaster>();
+    auto& under = world().CreateObject("under", &game);
+    under.AddComponent<engine::RectTransform>().Stretch();
+    under.AddComponent<engine::Image>();
+    int gameClicks = 0;
+    under.AddComponent<engine::Button>().onClick.AddListener([&gameClicks] { ++gameClicks; });
+    InitUnits();
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } cases[] = {
+        {"it ends by itself", [&] { tick(sim().length + 0.02); }},
+        {"its close button, tapped twice",
+         [&] {
+             tick(sim().closeAfter + 0.1);
+             Tap(kClose);
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(LoadedInterstitial());
+        ads_->ShowInterstitial();
+        c.close();
+        ASSERT_FALSE(ads_->showing());
+        EXPECT_EQ(Panel(), nullptr) << "the advert is gone from the screen";
+        Tap(kClose);
+        tick(DesktopAds::kTapGuardSeconds - 0.1);
+        Tap(kLearnMore);
+        EXPECT_EQ(gameClicks, 0) << "taps right after the advert are not the game's";
+        tick(0.1);
+        Tap(kClose);
+        EXPECT_EQ(gameClicks, 1) << "then the game hears them again";
+        gameClicks = 0;
+    }
 }
 
 TEST_F(DesktopAdsTest, ShowsThatCannotHappenFail) {
