@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/global_va.h"
+#include "game/progress/game_utilities.h"
 #include "game/progress/registry_access.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
@@ -25,6 +26,7 @@
 #include "game/screens/money_reward_game.h"
 #include "game/screens/resource_cash.h"
 #include "game/screens/screen_view.h"
+#include "game/screens/view_ratting.h"
 #include "game/training/anim_events.h"
 #include "game/training/effects.h"
 #include "game/training/training_keys.h"
@@ -394,11 +396,13 @@ void ViewMainBase::ShowDone() {
         auto callbacks = _evtShowTutorialUpgrade;
         for (auto& f : callbacks) f();
     }
-    if (!user->isShowedRatting && varasset::ValueOf(isShowRatting)) {
+    bool won = varasset::ValueOf(isShowRatting);
+    if (RattingDue(*user, won, GameUtilities::DateTime::LocalNowSeconds())) {
         engine::GameEvents::Current().Send(ViewMainbaseEvent::GERatting);
         varasset::VUtils::SafeTrigger(showViewRatting);
-        isShowRatting->Value(false);
     }
+    // A win's call is answered now, asked or (while "later" waits) not.
+    if (won && !user->isShowedRatting) isShowRatting->Value(false);
 }
 
 void ViewMainBase::UpdateStatusBtnFight() {
