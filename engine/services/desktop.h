@@ -137,11 +137,14 @@ private:
 // 0.5 fills every second load, so runs replay). A shown advert is a
 // full-window panel over the game, on a dimmed layer that takes every tap: a
 // title, a progress bar of its length, a close button from `closeAfter` on;
-// tapping the advert itself is a click. It closes itself at the end of its
-// length (a rewarded video grants its reward just before); closing it before
-// gives no reward. Rewarded videos load once their unit is initialised and
-// again after each show. Time is the frame's unscaled time, so a headless run
-// steps through an advert exactly.
+// a tap on the advert's "LEARN MORE" button is a click (anywhere else on it,
+// nothing). It closes itself at the end of its length (a rewarded video
+// grants its reward just before); closing it before gives no reward. Once it
+// has closed, a clear layer takes taps for a moment more (kTapGuardSeconds):
+// a tap meant for the advert as it ends, or a second tap on its close
+// button, never lands on the game under it. Rewarded videos load once their
+// unit is initialised and again after each show. Time is the frame's
+// unscaled time, so a headless run steps through an advert exactly.
 class DesktopAds : public IAdsSdk {
 public:
     DesktopAds();
@@ -159,6 +162,8 @@ public:
     void ShowInterstitial() override;
     bool IsRewardedVideoAvailable() override { return rewarded_.state == Load::Ready; }
     void ShowRewardedVideo() override;
+
+    static constexpr double kTapGuardSeconds = 0.3;
 
     bool showing() const { return showing_.active; }
     // What the close button does.
@@ -189,6 +194,9 @@ private:
     void Refresh();
     void Finish(bool watched);
     void Click();
+    // A clear layer over the game that takes taps for kTapGuardSeconds.
+    void Guard();
+    void EndGuard();
 
     bool clientCallbacks_ = false;
     bool paused_ = false;
@@ -199,6 +207,8 @@ private:
     double fillCredit_ = 0;
     bool readyAgain_ = false;  // a load asked while one is loaded
     Showing showing_;
+    WeakRef<SceneObject> guard_;
+    double guardLeft_ = 0;
     std::shared_ptr<bool> alive_ =
         std::make_shared<bool>(true);  // the frame hook outlives a replaced backend
 };

@@ -79,6 +79,7 @@ DesktopAds::DesktopAds() {
 
 DesktopAds::~DesktopAds() {
     if (SceneObject* root = showing_.root.get()) root->world().Destroy(*root);
+    EndGuard();
 }
 
 const AdSimulation& DesktopAds::settings() const {
@@ -136,6 +137,7 @@ std::optional<AdError> DesktopAds::LoadOutcome(const char* unit) {
 
 void DesktopAds::Poll(double seconds) {
     if (paused_) return;
+    if (guard_ && (guardLeft_ -= seconds) <= 0) EndGuard();
     if (std::exchange(readyAgain_, false) && interstitial_.state == Load::Ready)
         events.interstitialReady.Invoke();
     if (interstitial_.state == Load::Loading && (interstitial_.wait -= seconds) <= 0) {
@@ -194,6 +196,7 @@ void DesktopAds::ShowRewardedVideo() {
 }
 
 void DesktopAds::Open(bool rewarded) {
+    EndGuard();
     auto& root = CurrentWorld().CreateObject("~Advert");
     CurrentWorld().DontDestroyOnLoad(root);
     auto& canvas = root.AddComponent<Canvas>();
@@ -221,25 +224,27 @@ void DesktopAds::Open(bool rewarded) {
           rewarded ? "Watch to the end to earn your reward" : "The game goes on after this short break", 18,
           kSecondary, false);
 
-    // The advert itself: tapping it is a click.
+    // The advert itself: a picture. Only its own "learn more" button is a
+    // click; a tap anywhere else on it is not.
     auto& creative = Shape(panelObject, "creative", {0.5f, 0.5f}, {0, 16}, {444, 420}, kRaised,
                            ImageShape::RoundedRectangle, 16);
-    creative.raycastTarget = true;
     auto& creativeObject = creative.gameObject();
     Shape(creativeObject, "outline", {0.5f, 0.5f}, {0, 0}, {444, 420}, kOutline, ImageShape::RoundedRectangle,
           16);
     Shape(creativeObject, "inner", {0.5f, 0.5f}, {0, 0}, {440, 416}, kRaised, ImageShape::RoundedRectangle,
           14);
-    Shape(creativeObject, "sun", {0.5f, 0.5f}, {0, 72}, {176, 176}, kYellow, ImageShape::Ellipse, 0);
-    Shape(creativeObject, "holster", {0.5f, 0.5f}, {0, 64}, {64, 112}, kInk, ImageShape::RoundedRectangle,
+    Shape(creativeObject, "sun", {0.5f, 0.5f}, {0, 88}, {160, 160}, kYellow, ImageShape::Ellipse, 0);
+    Shape(creativeObject, "holster", {0.5f, 0.5f}, {0, 80}, {56, 100}, kInk, ImageShape::RoundedRectangle,
           20);
-    Label(creativeObject, "headline", {0.5f, 0.5f}, {0, -80}, {420, 44}, "GOLDEN HOLSTER", 32, kYellow, true);
-    Label(creativeObject, "body", {0.5f, 0.5f}, {0, -124}, {420, 28}, "Draw faster than your shadow.", 18,
+    Label(creativeObject, "headline", {0.5f, 0.5f}, {0, -40}, {420, 44}, "GOLDEN HOLSTER", 32, kYellow, true);
+    Label(creativeObject, "body", {0.5f, 0.5f}, {0, -84}, {420, 28}, "Draw faster than your shadow.", 18,
           kTextColour, false);
-    Label(creativeObject, "more", {0.5f, 0.5f}, {0, -168}, {420, 24}, "Tap to learn more", 14, kSecondary,
-          false);
+    auto& more = Shape(creativeObject, "more", {0.5f, 0.5f}, {0, -152}, {240, 64}, kYellow,
+                       ImageShape::RoundedRectangle, 16);
+    more.raycastTarget = true;
+    Label(more.gameObject(), "label", {0.5f, 0.5f}, {0, 0}, {240, 64}, "LEARN MORE", 24, kInk, true);
     std::weak_ptr<bool> alive = alive_;
-    creativeObject.AddComponent<Button>().onClick.AddListener(&creativeObject, [this, alive] {
+    more.gameObject().AddComponent<Button>().onClick.AddListener(&more.gameObject(), [this, alive] {
         if (!alive.expired()) Click();
     });
 
@@ -296,10 +301,29 @@ void DesktopAds::Click() {
         events.interstitialClicked.Invoke();
 }
 
+void DesktopAds::Guard() {
+    EndGuard();
+    auto& guard = CurrentWorld().CreateObject("~AdvertGuard");
+    CurrentWorld().DontDestroyOnLoad(guard);
+    guard.AddComponent<Canvas>().sortingOrder = kAdvertSortingOrder;
+    guard.AddComponent<GraphicRaycaster>();
+    auto& layer = CurrentWorld().CreateObject("layer", &guard);
+    layer.AddComponent<RectTransform>().Stretch();
+    layer.AddComponent<Image>().color = {0, 0, 0, 0};  // clear, and it takes every tap
+    guard_ = &guard;
+    guardLeft_ = kTapGuardSeconds;
+}
+
+void DesktopAds::EndGuard() {
+    if (SceneObject* root = guard_.get()) root->world().Destroy(*root);
+    guard_ = nullptr;
+}
+
 void DesktopAds::Finish(bool watched) {
     bool rewarded = showing_.rewarded;
     if (SceneObject* root = showing_.root.get()) root->world().Destroy(*root);
     showing_ = {};
+    Guard();
     if (rewarded) {
         if (watched) {
             events.rewardedEnded.Invoke();

@@ -121,6 +121,10 @@ struct UserInfo {
     bool enableVibration = false;
     int statusTutorial = 0;  // 1 once the tutorial is done; outside 0..3 is put back to 0 on load
     bool isShowedRatting = false;
+    // When the rating prompt was last put off ("later" or close): the mission
+    // then (0: never put off) and the clock's local seconds from 1970.
+    int rattingLaterMission = 0;
+    int64_t rattingLaterTime = 0;
     int nFullAdsShow = 0;
     int nVideoAdsShow = 0;
     // Local date and time of the first open, in 0.1 microsecond ticks from
@@ -153,6 +157,8 @@ struct UserInfo {
                           varasset::Field("enableVibration", &M::enableVibration),
                           varasset::Field("statusTutorial", &M::statusTutorial),
                           varasset::Field("isShowedRatting", &M::isShowedRatting),
+                          varasset::Field("rattingLaterMission", &M::rattingLaterMission),
+                          varasset::Field("rattingLaterTime", &M::rattingLaterTime),
                           varasset::Field("nFullAdsShow", &M::nFullAdsShow),
                           varasset::Field("nVideoAdsShow", &M::nVideoAdsShow),
                           varasset::Field("ticksFirstOpenTimeStamp", &M::ticksFirstOpenTimeStamp),

@@ -1,12 +1,14 @@
 // The first steps every screen of the game takes, in one place: copy its
 // screen template under its own object once (a screen that is already built
-// keeps its build), and wire a button so that setting up again never doubles
-// its handler. Screens keep the module and ask it for their elements by id.
+// keeps its build), wire a button so that setting up again never doubles
+// its handler, and hold a screen's opening back while an advert covers the
+// game. Screens keep the module and ask it for their elements by id.
 #pragma once
 #include <functional>
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 class Component;
@@ -27,5 +29,12 @@ corelib::PrefabModule* Build(engine::Component& owner, engine::WeakRef<corelib::
 // `handler` becomes `receiver`'s click handler of `button`, replacing the one
 // it set before; a missing button is skipped.
 void Wire(engine::Button* button, const engine::Object& receiver, std::function<void()> handler);
+
+// Runs `opening` (a dialogue starting, a reward counted, a prompt asked) now,
+// or, while an advert covers the game, once it has closed: the player sees
+// every screen open, and a tap aimed at the advert finds nothing of it live.
+// The wait is one of `owner`'s routines, kept in `pending`: a later call
+// replaces it, and it ends with its owner.
+void AfterAdverts(engine::Component& owner, engine::RoutineHandle& pending, std::function<void()> opening);
 
 }  // namespace game::screen

@@ -127,6 +127,11 @@ void ViewComplete::OnUIViewStartShow() {
 }
 
 void ViewComplete::OnUIViewFinishShow() {
+    // The reward is offered once no advert covers the screen.
+    screen::AfterAdverts(*this, opening_, [this] { Open(); });
+}
+
+void ViewComplete::Open() {
     UserMissionInfo* at = Position();
     if (!at) return;
     ++showing_;

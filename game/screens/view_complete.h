@@ -104,6 +104,7 @@ public:
     corelib::PrefabModule* view() const { return m_view.get(); }
 
 private:
+    void Open();
     void PlayMissionBar(int stage, bool atRest);
     void PlayScreen(std::string_view state);
 
@@ -119,6 +120,7 @@ private:
     engine::WeakRef<ProgressionBar> missionBar;
     engine::WeakRef<AnimEvents> m_animEvents;
     engine::WeakRef<engine::GraphicRaycaster> _graphic;
+    engine::RoutineHandle opening_;  // waits for an advert to close
     bool _isInit = false;
     Phase phase_ = Phase::Hidden;
     int showing_ = 0;  // counts showings, so an advert answering a past one is not heard

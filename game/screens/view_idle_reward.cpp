@@ -105,6 +105,11 @@ void ViewIdleReward::UpdateUI() {
 }
 
 void ViewIdleReward::OnUIViewFinishShow() {
+    // Counted and offered once no advert covers the screen.
+    screen::AfterAdverts(*this, opening_, [this] { Open(); });
+}
+
+void ViewIdleReward::Open() {
     ++_showing;
     _collected = false;
     _waitingAdvert = false;

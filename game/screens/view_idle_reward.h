@@ -70,9 +70,11 @@ public:
 
 private:
     void Pay(int amount);
+    void Open();
 
     engine::WeakRef<corelib::PrefabModule> m_view;
     engine::WeakRef<engine::Text> m_rewardText, m_adsRewardText, m_multiplyText;
+    engine::RoutineHandle opening_;  // waits for an advert to close
     engine::WeakRef<engine::Button> m_closeButton, m_watchAdsButton;
     int _rewardMoney = 0;
     int _adsRewardMoney = 0;

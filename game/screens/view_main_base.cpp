@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/global_va.h"
+#include "game/progress/game_utilities.h"
 #include "game/progress/registry_access.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
@@ -25,6 +26,7 @@
 #include "game/screens/money_reward_game.h"
 #include "game/screens/resource_cash.h"
 #include "game/screens/screen_view.h"
+#include "game/screens/view_ratting.h"
 #include "game/training/anim_events.h"
 #include "game/training/effects.h"
 #include "game/training/training_keys.h"
@@ -386,6 +388,11 @@ void ViewMainBase::RemoveCallbackShowTutorialUpgrade() {
 }
 
 void ViewMainBase::AnimTriggerShowMainDone() {
+    // The tutorial's hand and the rating prompt wait for an advert to close.
+    screen::AfterAdverts(*this, showDone_, [this] { ShowDone(); });
+}
+
+void ViewMainBase::ShowDone() {
     if (viewMainBaseShowDone) viewMainBaseShowDone->Value(true);
     UserInfo* user = User();
     if (!user) return;
@@ -393,11 +400,13 @@ void ViewMainBase::AnimTriggerShowMainDone() {
         auto callbacks = _evtShowTutorialUpgrade;
         for (auto& f : callbacks) f();
     }
-    if (!user->isShowedRatting && varasset::ValueOf(isShowRatting)) {
+    bool won = varasset::ValueOf(isShowRatting);
+    if (RattingDue(*user, won, GameUtilities::DateTime::LocalNowSeconds())) {
         engine::GameEvents::Current().Send(ViewMainbaseEvent::GERatting);
         varasset::VUtils::SafeTrigger(showViewRatting);
-        isShowRatting->Value(false);
     }
+    // A win's call is answered now, asked or (while "later" waits) not.
+    if (won && !user->isShowedRatting) isShowRatting->Value(false);
 }
 
 void ViewMainBase::UpdateStatusBtnFight() {

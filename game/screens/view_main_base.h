@@ -201,12 +201,14 @@ public:
     static void Declare(engine::ComponentType<ViewMainBase>& t);
 
 private:
+    void ShowDone();
     void AddTrainingGUI();
     void SetMoneyDirty();
     void ShowUpgradeMaxEffect();
     void UpdateBar(engine::Image* fill, engine::Text* text, std::string_view trainingId, float dt);
 
     std::vector<std::function<void()>> _evtShowTutorialUpgrade;
+    engine::RoutineHandle showDone_;  // waits for an advert to close
     bool _started = false;
     int _fightStatus = -1;
     engine::Tween _fightPulse;

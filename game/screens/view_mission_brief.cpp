@@ -136,6 +136,11 @@ void ViewMissionBrief::StartComponent() {
 }
 
 void ViewMissionBrief::ShowView() {
+    // Opens once no advert covers the screen.
+    screen::AfterAdverts(*this, opening_, [this] { Open(); });
+}
+
+void ViewMissionBrief::Open() {
     if (!built_) StartComponent();
     if (UserInfo* user = Player();
         user && user->missionInfo.statusMission == EnumMissionStatus::Notification) {

@@ -105,9 +105,11 @@ public:
 
 private:
     bool FightOpen() const;
+    void Open();
 
     engine::WeakRef<corelib::PrefabModule> m_view;
     engine::WeakRef<engine::Text> m_stageTxt;
+    engine::RoutineHandle opening_;  // waits for an advert to close
     engine::WeakRef<engine::Button> m_closeBtn;
     engine::WeakRef<corelib::VisualState> m_vsMap;
     engine::WeakRef<corelib::PrefabModule> m_player;

@@ -1,5 +1,6 @@
 #include "game/screens/view_ratting.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "corelib/prefab_module.h"
@@ -11,6 +12,8 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
 #include "game/data/global_va.h"
+#include "game/progress/game_utilities.h"
+#include "game/progress/user_info.h"
 #include "game/screens/game_events.h"
 #include "game/screens/screen_view.h"
 #include "game/training/anim_events.h"
@@ -30,6 +33,21 @@ bool IsStoreAddress(std::string_view url) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
     char host = url[scheme.size()];
     return host != '/' && host != '?' && host != '#';
+}
+
+bool RattingDue(const UserInfo& user, bool won, long long nowSeconds) {
+    if (user.isShowedRatting) return false;
+    if (user.rattingLaterMission <= 0) return won;
+    // Written so that no saved value, however wild, overflows.
+    bool missionsOver = user.missionInfo.mission >= user.rattingLaterMission &&
+                        user.missionInfo.mission - user.rattingLaterMission >= kRattingLaterMissions;
+    bool daysOver = user.rattingLaterTime <= nowSeconds - kRattingLaterSeconds;
+    return missionsOver || daysOver;
+}
+
+void PutOffRatting(UserInfo& user, long long nowSeconds) {
+    user.rattingLaterMission = std::max(1, user.missionInfo.mission);
+    user.rattingLaterTime = nowSeconds;
 }
 
 void ViewRatting::Declare(engine::ComponentType<ViewRatting>& t) {
@@ -97,6 +115,11 @@ void ViewRatting::HandleClickStar(int index) {
 }
 
 void ViewRatting::HandleClickClose() {
+    if (GlobalVA::isInited()) {
+        if (UserInfo* user = GlobalVA::userInfo())
+            PutOffRatting(*user, GameUtilities::DateTime::LocalNowSeconds());
+        if (auto* record = GlobalVA::userInfoAsset()) record->FinishEditValueDirectly();
+    }
     AnimEvents* events = animEvent_.get();
     engine::Animator* animator = animatorRatting_.get();
     // Without its hide animation the prompt closes at once rather than never.

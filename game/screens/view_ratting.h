@@ -1,7 +1,9 @@
 // The rating prompt the main base brings up after the wins of missions 1
 // and 2: five stars to pick (only the look changes, nothing is kept or
 // sent), "rate" opening the game's store page and "later" or close hiding
-// the prompt. Built on its first show (showViewRatting).
+// the prompt. Built on its first show (showViewRatting). "Later" is kept in
+// the record: the prompt then waits three missions or two days, whichever
+// comes first, and asks once more at the next return to the main base.
 //
 // The store page's address is the setting "Config.Store.Url" (remote
 // settings may replace it). Only an https:// address is handed to the
@@ -33,9 +35,21 @@ class VisualState;
 namespace game {
 
 class AnimEvents;
+struct UserInfo;
 
 // An address the store page may be opened at: https:// (any case) and a host.
 bool IsStoreAddress(std::string_view url);
+
+// How long a prompt put off waits before it asks again.
+inline constexpr int kRattingLaterMissions = 3;
+inline constexpr long long kRattingLaterSeconds = 2 * 24 * 60 * 60;
+
+// Whether the main base asks for a rating now, `won` being the result
+// screen's call after the wins that ask (missions 1 and 2): never once
+// rated; after a "later", only once the wait is over; else when `won`.
+bool RattingDue(const UserInfo& user, bool won, long long nowSeconds);
+// "Later": the prompt waits from the player's mission and `nowSeconds`.
+void PutOffRatting(UserInfo& user, long long nowSeconds);
 
 class ViewRatting : public engine::Component {
 public:

@@ -107,7 +107,9 @@ void ViewStoryLineItem::ShowAnim() {
 }
 
 void ViewStoryLineItem::HideAnim() {
-    if (engine::Animator* a = anim.get()) a->Play(kBoxHide);
+    // Only an open box leaves: the hide starts from fully shown, so playing
+    // it on a box that has gone already would flash it back for a moment.
+    if (engine::Animator* a = anim.get(); a && a->currentState() == kBoxShow) a->Play(kBoxHide);
     TypewriterEffect* t = m_typewriterEffect.get();
     if (t && t->IsTyping()) t->DisplayAllTargetText(true, true);
 }
@@ -178,6 +180,12 @@ bool ViewStoryLine::CheckShow() {
     if (auto* record = dynamic_cast<UserInfoAsset*>(GlobalVA::userInfoAsset())) record->DelaySave();
     // A mission without lines has handed back already: its training starts now.
     return isPlaying();
+}
+
+void ViewStoryLine::OnUIViewFinishShow() {
+    // Built at once; the dialogue itself waits for an advert to close.
+    if (!_isInitFinish) Init();
+    screen::AfterAdverts(*this, _opening, [this] { StartComponent(); });
 }
 
 void ViewStoryLine::StartComponent() {

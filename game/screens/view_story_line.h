@@ -55,7 +55,8 @@ public:
     void Init(const std::string& soundTypingName);
     void SetStyleTypewriter(const std::string& soundTypingName);
     void ShowAnim();
-    // Also finishes a line still being typed, so a hidden box never clicks.
+    // Fades an open box out (one that has gone already stays gone); also
+    // finishes a line still being typed, so a hidden box never clicks.
     void HideAnim();
     // At once, hidden and empty.
     void ResetAnim();
@@ -101,7 +102,8 @@ public:
     void HandleClickSkipAllButton();
     void OnSkipButton() { interrupt = true; }
 
-    void OnUIViewFinishShow() override { StartComponent(); }
+    // The dialogue starts once the view has shown and no advert covers it.
+    void OnUIViewFinishShow() override;
 
     bool isInitFinish() const { return _isInitFinish; }
     // Between a Show and the end of that showing.
@@ -119,6 +121,7 @@ private:
     static int CurrentMission();
 
     engine::RoutineHandle _showStoryLine;
+    engine::RoutineHandle _opening;  // waits for an advert to close
     engine::WeakRef<corelib::PrefabModule> m_view;
     bool _isInitFinish = false;
     bool _isPlaying = false;

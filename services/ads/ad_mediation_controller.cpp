@@ -31,6 +31,7 @@ struct AdState {
     bool isRequestingAds = false;
     bool hasCache_Interstitial = false;
     bool isShowing = false;
+    bool onScreen = false;  // an advert covers the game: from its opening to its closing
     bool hasReceiveReward = false;
     bool hasCache_RewardAd = false;
     std::function<void(bool)> rewardAd;
@@ -123,6 +124,9 @@ bool AdMediationController::hasCache_Interstitial() {
 }
 bool AdMediationController::isShowing() {
     return State().isShowing;
+}
+bool AdMediationController::advertOnScreen() {
+    return State().onScreen;
 }
 bool AdMediationController::hasReceiveReward() {
     return State().hasReceiveReward;
@@ -301,6 +305,10 @@ void AdMediationController::OnInterstitialLoadFailed(const AdError& /*error*/) {
     Log("fullads_request_failed");
 }
 
+void AdMediationController::OnInterstitialOpened() {
+    State().onScreen = true;
+}
+
 void AdMediationController::OnInterstitialShowSucceeded() {
     Log("fullads_show_success");
 }
@@ -314,17 +322,20 @@ void AdMediationController::OnInterstitialClicked() {
 }
 
 void AdMediationController::OnInterstitialClosed() {
+    State().onScreen = false;
     State().hasCache_Interstitial = Sdk().IsInterstitialReady();
     Log("fullads_finish");
 }
 
 void AdMediationController::OnRewardedOpened() {
     State().isShowing = true;
+    State().onScreen = true;
 }
 
 void AdMediationController::OnRewardedClosed() {
     auto& s = State();
     s.isShowing = false;
+    s.onScreen = false;
     auto onReward = std::exchange(s.rewardAd, nullptr);
     if (onReward) {
         // A caller's failing callback must not leave the advert state half done.

@@ -57,6 +57,8 @@ public:
     static bool isRequestingAds();
     static bool hasCache_Interstitial();
     static bool isShowing();
+    // An advert covers the game: from the SDK's "opened" to its "closed".
+    static bool advertOnScreen();
     static bool hasReceiveReward();
     static bool hasPendingReward();  // a rewarded callback waits for its close
     // How the device reaches the network; tests set their own.
@@ -69,7 +71,7 @@ public:
 
     void OnInterstitialReady();
     void OnInterstitialLoadFailed(const engine::services::AdError& error);
-    void OnInterstitialOpened() {}
+    void OnInterstitialOpened();
     void OnInterstitialShowSucceeded();
     void OnInterstitialShowFailed(const engine::services::AdError& error);
     void OnInterstitialClicked();

@@ -33,6 +33,10 @@ bool AdSystem::rewardAd_hasCache() {
     return AdMediationController::RewardAd_HasCache();
 }
 
+bool AdSystem::advertOnScreen() {
+    return AdMediationController::advertOnScreen();
+}
+
 AdSystem* AdSystem::Current() {
     return State().api.get();
 }

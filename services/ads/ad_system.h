@@ -17,6 +17,9 @@ public:
     static void RewardAd_Show(std::function<void(bool)> onReward);
     static bool inter_hasCache();
     static bool rewardAd_hasCache();
+    // An advert covers the game now, from its opening to its closing: no
+    // screen opens under it.
+    static bool advertOnScreen();
     static void Initialize();
     static AdSystem* Current();
 

@@ -27,6 +27,7 @@ constexpr const char* kKey = "0a1b2c3d";
 // Screen points (y up) of the panel's parts.
 constexpr glm::vec2 kClose{460, 880};
 constexpr glm::vec2 kAdvert{270, 496};
+constexpr glm::vec2 kLearnMore{270, 344};
 
 class DesktopAdsTest : public testing_support::GameTest {
 protected:
@@ -209,15 +210,57 @@ TEST_F(DesktopAdsTest, TheCloseButtonClosesEarlyWithoutARewardAndThePanelTakesEv
     Tap(kClose);  // not there yet: the dimmed layer takes it
     EXPECT_TRUE(ads_->showing());
     tick(2);
-    Tap(kAdvert);
+    Tap(kLearnMore);
     EXPECT_EQ(Heard(), Names{"r.clicked"});
     Tap(kClose);
     EXPECT_EQ(Heard(), Names{"r.closed"});
     EXPECT_FALSE(ads_->showing());
     EXPECT_EQ(gameClicks, 0);
-    frame();
+    tick(DesktopAds::kTapGuardSeconds);
     Tap(kClose);  // the advert gone, the game hears taps again
     EXPECT_EQ(gameClicks, 1);
+}
+
+// The close button sits over the game's own buttons: a tap aimed at the
+// advert just as it ends by itself, or a second tap on its close button,
+// lands on nothing; the game hears taps again a moment later.
+TEST_F(DesktopAdsTest, ATapMeantForTheAdvertNeverReachesTheGameUnderIt) {
+    auto& game = world().CreateObject("game");
+    game.AddComponent<engine::Canvas>();
+    game.AddComponent<engine::GraphicRaycaster>();
+    auto& under = world().CreateObject("under", &game);
+    under.AddComponent<engine::RectTransform>().Stretch();
+    under.AddComponent<engine::Image>();
+    int gameClicks = 0;
+    under.AddComponent<engine::Button>().onClick.AddListener([&gameClicks] { ++gameClicks; });
+    InitUnits();
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } cases[] = {
+        {"it ends by itself", [&] { tick(sim().length + 0.02); }},
+        {"its close button, tapped twice",
+         [&] {
+             tick(sim().closeAfter + 0.1);
+             Tap(kClose);
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(LoadedInterstitial());
+        ads_->ShowInterstitial();
+        c.close();
+        ASSERT_FALSE(ads_->showing());
+        EXPECT_EQ(Panel(), nullptr) << "the advert is gone from the screen";
+        Tap(kClose);
+        tick(DesktopAds::kTapGuardSeconds - 0.1);
+        Tap(kLearnMore);
+        EXPECT_EQ(gameClicks, 0) << "taps right after the advert are not the game's";
+        tick(0.1);
+        Tap(kClose);
+        EXPECT_EQ(gameClicks, 1) << "then the game hears them again";
+        gameClicks = 0;
+    }
 }
 
 TEST_F(DesktopAdsTest, ShowsThatCannotHappenFail) {
@@ -238,8 +281,39 @@ TEST_F(DesktopAdsTest, ShowsThatCannotHappenFail) {
     Heard();
     ads_->ShowRewardedVideo();  // one advert at a time
     EXPECT_EQ(Heard(), Names{"r.showFailed:526"});
-    Tap(kAdvert);
+    Tap(kLearnMore);
     EXPECT_EQ(Heard(), Names{"clicked"});
+}
+
+// A player tapping the advert's picture, its title or around it has not
+// clicked it: only its "LEARN MORE" button is a click, one per tap.
+TEST_F(DesktopAdsTest, OnlyTheLearnMoreButtonIsAClick) {
+    InitUnits();
+    ASSERT_NO_FATAL_FAILURE(LoadedInterstitial());
+    ads_->ShowInterstitial();
+    Heard();
+    const struct {
+        const char* where;
+        glm::vec2 at;
+    } elsewhere[] = {
+        {"the picture", kAdvert},
+        {"the headline", {270, 456}},
+        {"just above the button", {270, 384}},
+        {"beside the button", {120, 344}},
+        {"the title", {270, 832}},
+        {"the countdown", {270, 200}},
+        {"the dimmed edge", {8, 480}},
+    };
+    for (auto& tap : elsewhere) {
+        Tap(tap.at);
+        EXPECT_EQ(Heard(), Names{}) << tap.where;
+    }
+    Tap(kLearnMore);
+    EXPECT_EQ(Heard(), Names{"clicked"});
+    EXPECT_TRUE(ads_->showing()) << "a click leaves the advert up";
+    engine::SceneObject* label = world().Find("~Advert/panel/creative/more/label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<engine::Text>()->text, "LEARN MORE");
 }
 
 TEST_F(DesktopAdsTest, ABadKeyLeavesItsUnitOff) {

@@ -14,7 +14,8 @@ class UserInfoTest : public ProgressTest {};
 
 constexpr const char* kNewPlayer =
     R"({"lstUserTrainingStat":[],"session":1,"enableSound":true,"enableVibration":true,"statusTutorial":0,)"
-    R"("isShowedRatting":false,"nFullAdsShow":0,"nVideoAdsShow":0,"ticksFirstOpenTimeStamp":0,"signOutTime":0,)"
+    R"("isShowedRatting":false,"rattingLaterMission":0,"rattingLaterTime":0,"nFullAdsShow":0,"nVideoAdsShow":0,)"
+    R"("ticksFirstOpenTimeStamp":0,"signOutTime":0,)"
     R"("totalWin":0,"totalLose":0,"scenaristTutorial":255,"money":1000,)"
     R"("missionInfo":{"mission":1,"stage":1,"maxStage":4,"confirm":false,"statusMission":1}})";
 

@@ -19,6 +19,7 @@
 #include "engine/audio/audio.h"
 #include "engine/content/scenes.h"
 #include "engine/core/assets.h"
+#include "engine/services/recording.h"
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
@@ -26,6 +27,8 @@
 #include "game/progress/game_utilities.h"
 #include "game/progress/training_stat.h"
 #include "game/progress/user_info_asset.h"
+#include "services/ads/ad_mediation_controller.h"
+#include "services/ads/ad_system.h"
 #include "services/analytics/analytic_system.h"
 #include "support/game_content.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -265,6 +268,29 @@ TEST_F(IdleRewardTest, AnAdvertThatIsNotLoadedPaysThePlainSumAtOnce) {
     frame();
     EXPECT_EQ(user().money, 400);
     EXPECT_EQ(Count("GE_Mainbase"), 1);
+}
+
+// The startup's greeting can come while an advert still covers the game:
+// the sum is counted and offered once the advert has closed.
+TEST_F(IdleRewardTest, UnderAnAdvertTheRewardIsOfferedOnlyOnceTheAdvertHasClosed) {
+    ASSERT_TRUE(loaded_);
+    auto sdk = std::make_unique<engine::services::ScriptedAds>();
+    engine::services::ScriptedAds& ads = *sdk;
+    engine::services::Current().SetAds(std::move(sdk));
+    services::AdSystem::Initialize();
+    services::AdMediationController::Initialize();
+    frame();
+    Prices({100, 100, 100}, {200, 150, 150});
+    Build();
+    ads.RewardedShown();
+    Show();
+    tick(2);
+    EXPECT_NE(TextOf("txt_reward").text, "+400") << "nothing counted under the advert";
+    EXPECT_EQ(screen->rewardMoney(), 0);
+    ads.RewardedClosed(true);
+    frame();
+    EXPECT_EQ(TextOf("txt_reward").text, "+400");
+    EXPECT_EQ(screen->adsRewardMoney(), 1200);
 }
 
 TEST_F(IdleRewardTest, AnAnswerToAnEarlierShowingNeverPaysTheNextOne) {

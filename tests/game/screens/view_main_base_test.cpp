@@ -5,6 +5,11 @@
 // training under it.
 #include "game/screens/view_main_base.h"
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "corelib/visual_state.h"
 #include "engine/anim/animator.h"
 #include "engine/ui/canvas.h"
@@ -12,6 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/screens/main_base_fixture.h"
 #include "game/screens/resource_cash.h"
+#include "game/screens/view_ratting.h"
 #include "varasset/vref_kinds.h"
 
 namespace {
@@ -287,6 +293,54 @@ TEST_F(MainBaseScreenTest, TheRatingPromptComesOnceAfterTheShowAndNeverOnceRated
         world().Clear();
         Asset<game::UserInfoAsset>("UserInfo").doneLoad = false;
     }
+}
+
+// "Later" is kept in the record: the prompt does not come back with the next
+// mission's win, only once three missions or two days have passed, and
+// never once the player has rated.
+TEST_F(MainBaseScreenTest, ARatingPutOffAsksAgainOnlyAfterThreeMissionsOrTwoDays) {
+    Record r;
+    r.mission = 2, r.stage = 1;  // back from mission 1's last win
+    Start(r);
+    auto& won = Asset<varasset::BoolAsset>("Game.IsShowRatting");
+    auto& prompt = *world().Find("RattingCanvas/Ratting")->GetComponent<game::ViewRatting>();
+    // Back at the main base, after a win that asks for a rating or not: the
+    // prompts that came up.
+    auto comeBack = [&](bool askingWin) {
+        won.Value(askingWin);
+        sent.clear();
+        varasset::VUtils::SafeTrigger(&Asset<varasset::VEvent>("Game.ShowViewMain"));
+        tick(0.4);
+        return SentCount("GE_Ratting");
+    };
+    auto tapOnPrompt = [&](engine::Button* button) {
+        ASSERT_NE(button, nullptr);
+        tick(0.3);
+        Tap(*button);
+        tick(0.3);
+    };
+    ASSERT_EQ(comeBack(true), 1);
+    tapOnPrompt(prompt.laterBtn());
+    tick(1);  // the record's deferred save
+    std::ifstream file(ctx_.paths().persistentData / "Kiv" / "UserInfo.dat");
+    std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\"rattingLaterMission\":2"), std::string::npos) << "kept for the next start";
+    EXPECT_EQ(comeBack(false), 0);
+    player().missionInfo.mission = 3;
+    EXPECT_EQ(comeBack(true), 0) << "mission 2's win, one mission on: not yet";
+    player().missionInfo.mission = 5;
+    EXPECT_EQ(comeBack(false), 1) << "three missions on, it asks once more";
+    tapOnPrompt(prompt.laterBtn());
+    EXPECT_EQ(comeBack(false), 0);
+    clock().AdvanceWall(std::chrono::hours(47));
+    EXPECT_EQ(comeBack(false), 0);
+    clock().AdvanceWall(std::chrono::hours(1));
+    EXPECT_EQ(comeBack(false), 1) << "two days on";
+    tapOnPrompt(prompt.rateBtn());
+    EXPECT_TRUE(player().isShowedRatting);
+    clock().AdvanceWall(std::chrono::hours(24 * 30));
+    player().missionInfo.mission = 20;
+    EXPECT_EQ(comeBack(true), 0) << "never once rated";
 }
 
 TEST_F(MainBaseScreenTest, ALevelUpFliesTheTrainingsGainToThePlayerInfo) {

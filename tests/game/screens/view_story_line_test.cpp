@@ -19,6 +19,7 @@
 #include "engine/content/scenes.h"
 #include "engine/core/assets.h"
 #include "engine/render/camera.h"
+#include "engine/services/recording.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
@@ -31,6 +32,8 @@
 #include "game/training/tap_control.h"
 #include "game/training/training_manager.h"
 #include "game/training/ts_controller.h"
+#include "services/ads/ad_mediation_controller.h"
+#include "services/ads/ad_system.h"
 #include "services/analytics/analytic_system.h"
 #include "services/sound/easy_sound.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -145,7 +148,7 @@ protected:
         loaded_ = game::LoadGameContent(ctx_.paths().content);
         if (auto* registry = Assets::Current().FindAs<game::GlobalVA>("GlobalVA")) registry->Init();
         game::GlobalVA::userInfo()->missionInfo.mission = 1;
-        services::AnalyticSystem::Initialize();
+        ::services::AnalyticSystem::Initialize();
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_HasComfirmMission, [this] { return confirmed; });
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_ConfirmMission, [this] {
             ++confirms;
@@ -153,7 +156,7 @@ protected:
             return true;
         });
         // Every click is heard as a missing clip: a sound library without clips.
-        world().CreateObject("EasySound").AddComponent<services::EasySound>().sounds.emplace_back(&noClips);
+        world().CreateObject("EasySound").AddComponent<::services::EasySound>().sounds.emplace_back(&noClips);
         showTraining.AddListener(this, "count", [this] { ++handedBack; });
 
         auto& canvas = MakeCanvas("StorylineCanvas", 70);
@@ -254,6 +257,59 @@ TEST_F(StoryLineTest, LinesFollowTheirTimelineAndTheEndConfirmsOnceAndHandsBack)
                     w.rfind("Don't have sound with name : Typing_", 0) == 0)
             << "only the test's silent clicks: " << w;
     EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+}
+
+// A box that left when its speaker fell silent stays gone while the dialogue
+// fades out; the one still open leaves with one fade, as it came.
+TEST_F(StoryLineTest, AtTheEndOnlyTheOpenBoxFadesAndAnEarlierOneStaysGone) {
+    Lines("1\t0\t0\tFirst.\t1\n1\t1\t1\tSecond.\t1");
+    Open();
+    ASSERT_GT(Until([&] { return BoxState(1) == "Brief Dialogue Show"; }), 0);
+    tick(0.5);
+    auto& commander = *Box(0).gameObject().GetComponent<CanvasGroup>();
+    auto& hero = *Box(1).gameObject().GetComponent<CanvasGroup>();
+    ASSERT_FLOAT_EQ(commander.alpha, 0) << "the commander's box left when the hero spoke";
+    ASSERT_FLOAT_EQ(hero.alpha, 1);
+    ASSERT_GE(Until([&] { return handedBack > 0; }), 0);
+    float commanderMost = commander.alpha, heroBefore = hero.alpha;
+    int heroRises = 0;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        commanderMost = std::max(commanderMost, commander.alpha);
+        heroRises += hero.alpha > heroBefore + 1e-4f;
+        heroBefore = hero.alpha;
+    }
+    EXPECT_FLOAT_EQ(commanderMost, 0) << "the commander's box never shows again";
+    EXPECT_EQ(heroRises, 0) << "the hero's box only fades";
+    EXPECT_FLOAT_EQ(hero.alpha, 0);
+}
+
+// "Next Mission" may show an interstitial that is still up when the new
+// mission's story line shows: the dialogue waits under it, untouched, and
+// starts from its first line once the advert has closed.
+TEST_F(StoryLineTest, UnderAnAdvertTheDialogueWaitsAndStartsWhenTheAdvertCloses) {
+    auto sdk = std::make_unique<engine::services::ScriptedAds>();
+    engine::services::ScriptedAds& ads = *sdk;
+    ctx_.Get<engine::services::Services>().SetAds(std::move(sdk));
+    ::services::AdSystem::Initialize();
+    ::services::AdMediationController::Initialize();
+    frame();
+    Lines("1\t0\t0\tFirst.\t3\n1\t2\t1\tSecond.\t3");
+    ads.InterstitialShown();
+    Open();
+    tick(3);
+    EXPECT_EQ(Said(0), "") << "no line is said under the advert";
+    EXPECT_EQ(Said(1), "");
+    EXPECT_FALSE(story->isPlaying());
+    TapSkip();  // the advert's close button sits there
+    EXPECT_EQ(handedBack, 0) << "nothing to skip yet";
+    EXPECT_EQ(confirms, 0);
+    ads.InterstitialClosed();
+    tick(0.5);
+    EXPECT_EQ(Said(0), "First.") << "the dialogue starts once the advert has gone";
+    EXPECT_TRUE(pause.Value());
+    EXPECT_NEAR(Until([&] { return BoxState(1) == "Brief Dialogue Show"; }), 1.5, 3.0 / 60)
+        << "on its own timeline, from a frame after the close";
 }
 
 TEST_F(StoryLineTest, ATapCompletesTheLineForOneMoreSecondAndASecondTapMovesOn) {
@@ -427,7 +483,7 @@ protected:
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_ConfirmMission, [this] { return ++confirms > 0; });
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_GetIdleMoney, [] { return 0; });
         corelib::ApiSystem::AddCommand(game::UserInfo::CMD_ChangeUserMoney, [](int) { return true; });
-        services::AnalyticSystem::Initialize();
+        ::services::AnalyticSystem::Initialize();
         auto* showTraining = Assets::Current().FindAs<varasset::VEvent>("Game.EventShowTraining");
         if (showTraining) showTraining->AddListener(this, "count", [this] { ++handedBack; });
         InstallSceneBuilder(world(), ctx_.paths().content / "scenes");
