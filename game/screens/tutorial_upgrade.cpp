@@ -24,10 +24,6 @@ constexpr float kHandDelay = 0.1f;  // the hand waits for the lifted button to s
 constexpr float kHandMove = 0.25f;
 constexpr float kScreenEdge = 8;  // the hand keeps this far inside the screen
 
-engine::SceneObject* ObjectOf(engine::Component* c) {
-    return c ? &c->gameObject() : nullptr;
-}
-
 template <class T>
 T* GetOrAdd(engine::SceneObject& o) {
     if (T* c = o.GetComponent<T>()) return c;
