@@ -41,7 +41,8 @@ struct Box {
         top = std::min(top, p.y), bottom = std::max(bottom, p.y);
     }
     bool Inside(const Box& outer) const {
-        return left >= outer.left && right <= outer.right && top >= outer.top && bottom <= outer.bottom;
+        return left <= right && left >= outer.left && right <= outer.right && top >= outer.top &&
+               bottom <= outer.bottom;
     }
     std::string Text() const {
         return "x " + std::to_string(int(left)) + ".." + std::to_string(int(right)) + ", y " +
