@@ -41,7 +41,7 @@ bench: setup $(BENCHBUILD)/build.ninja
 	bench/report $(BENCHBUILD)
 
 balance: build
-	$(BUILD)/tools/balance/balance
+	$(BUILD)/tools/balance/balance $(ARGS)
 
 serve-config: build
 	$(BUILD)/tools/config-server/config-server --root content/tables $(ARGS)

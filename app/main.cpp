@@ -4,6 +4,7 @@
 // handlers run, so the player record is saved).
 #include <fcntl.h>
 #include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -32,10 +33,16 @@ void OnSignal(int) {
     g_stop = true;
 }
 
-// The log goes to standard error and, with --log-file, to that file too. A
-// log file that cannot be written is an error at start (the first line is
-// written at once to find out); one that fails later is said once on
-// standard error and the game plays on.
+// The terminal shows warnings and errors (every line with --verbose); the
+// log file keeps every line: --log-file, or else "stickduel.log" in the data
+// folder, rotated at kLogFileBytes and kept kLogFiles deep. A given log file
+// that cannot be written is an error at start (the first line is written at
+// once to find out); the data folder's is a warning and the game plays on
+// without it; a file that fails later is said once on standard error.
+constexpr std::size_t kLogFileBytes = 4u << 20;
+constexpr std::size_t kLogFiles = 2;  // stickduel.1.log, stickduel.2.log
+constexpr const char* kLogPattern = "%H:%M:%S.%e %^%l%$ %v";
+
 class LogFileCheck {
 public:
     explicit LogFileCheck(std::string file) : file_(std::move(file)) {}
@@ -52,6 +59,10 @@ public:
         started_ = true;
         return failure_;
     }
+    void SetFile(std::string file) {
+        std::lock_guard lock(mutex_);
+        file_ = std::move(file);
+    }
 
 private:
     std::mutex mutex_;
@@ -60,10 +71,13 @@ private:
     bool started_ = false;
 };
 
-// Opens the sinks; on failure returns the reason.
+// Opens the terminal's sink and the given log file's; on failure returns the reason.
 std::optional<std::string> AddLogSinks(engine::Log& log, const app::Options& o,
+                                       std::shared_ptr<spdlog::logger>& logger,
                                        std::shared_ptr<LogFileCheck>& check) {
-    std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
+    auto terminal = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    terminal->set_level(o.verbose ? spdlog::level::trace : spdlog::level::warn);
+    std::vector<spdlog::sink_ptr> sinks{terminal};
     if (!o.logFile.empty()) {
         // Opened here first: the sink would make a missing folder itself, and
         // would wait for ever on a FIFO nobody reads.
@@ -77,8 +91,8 @@ std::optional<std::string> AddLogSinks(engine::Log& log, const app::Options& o,
             return std::string(e.what());
         }
     }
-    auto logger = std::make_shared<spdlog::logger>("stickduel", sinks.begin(), sinks.end());
-    logger->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+    logger = std::make_shared<spdlog::logger>("stickduel", sinks.begin(), sinks.end());
+    logger->set_pattern(kLogPattern);
     logger->flush_on(spdlog::level::info);
     check = std::make_shared<LogFileCheck>(o.logFile);
     logger->set_error_handler([check](const std::string& why) { check->Failed(why); });
@@ -88,6 +102,22 @@ std::optional<std::string> AddLogSinks(engine::Log& log, const app::Options& o,
                                                       : spdlog::level::info;
         logger->log(l, "{}", text);
     });
+    return std::nullopt;
+}
+
+// The data folder's own log file, rotated; only a regular file of its own
+// (never through a link, never a FIFO). On failure returns the reason.
+std::optional<std::string> AddDataFolderLog(spdlog::logger& logger, const std::filesystem::path& file) {
+    std::string error;
+    if (!engine::AppendFile(file, "", &error)) return error;
+    try {
+        auto sink =
+            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), kLogFileBytes, kLogFiles);
+        sink->set_pattern(kLogPattern);
+        logger.sinks().push_back(sink);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
     return std::nullopt;
 }
 
@@ -108,8 +138,9 @@ int main(int argc, char** argv) {
     if (auto exitCode = app::ParseOptions(argc, argv, options)) return *exitCode;
 
     engine::Context ctx;
+    std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<LogFileCheck> logCheck;
-    if (auto why = AddLogSinks(ctx.log(), options, logCheck)) {
+    if (auto why = AddLogSinks(ctx.log(), options, logger, logCheck)) {
         std::cerr << "stickduel: cannot open the log file " << options.logFile << ": " << *why << "\n";
         return 2;
     }
@@ -119,14 +150,27 @@ int main(int argc, char** argv) {
                                                          : std::filesystem::path(options.dataDir) / "cache";
     ctx.paths().content = app::FindContentFolder(argv[0]);
 
+    // Without --log-file the log goes to the data folder, so the folder is
+    // checked first; a given log file is checked before the folder is touched.
+    bool given = !options.logFile.empty();
+    std::string logFile = given ? options.logFile : (ctx.paths().persistentData / "stickduel.log").string();
+    std::optional<std::string> unusable;
+    if (!given) {
+        unusable = CheckDataFolder(ctx.paths().persistentData);
+        logCheck->SetFile(logFile);
+        if (!unusable)
+            if (auto why = AddDataFolderLog(*logger, logFile))
+                engine::LogWarning("No log file: " + *why + "; the log shows on the terminal only");
+    }
     engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " +
                     ctx.paths().persistentData.string() + ")");
     if (auto why = logCheck->Start(); !why.empty()) {
-        std::cerr << "stickduel: cannot write the log file " << options.logFile << ": " << why << "\n";
-        return 2;
+        std::cerr << "stickduel: cannot write the log file " << logFile << ": " << why << "\n";
+        if (given) return 2;
     }
-    if (auto why = CheckDataFolder(ctx.paths().persistentData)) {
-        engine::LogError("stickduel cannot start: the data folder is unusable: " + *why);
+    if (given) unusable = CheckDataFolder(ctx.paths().persistentData);
+    if (unusable) {
+        engine::LogError("stickduel cannot start: the data folder is unusable: " + *unusable);
         return 2;
     }
 

@@ -58,24 +58,32 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     std::string frames, fixedDt, screenshotFrame, seed, clock;
     std::vector<std::string> taps;
     cli.add_flag("--headless", o.headless, "Run without a window or an audio device");
-    auto* dataDir =
-        cli.add_option("--data-dir", o.dataDir, "Folder for the saved game and other player data");
+    auto* dataDir = cli.add_option("--data-dir", o.dataDir,
+                                   "Folder for the saved game, the log and other player data (default below)")
+                        ->type_name("DIR");
     cli.add_option("--frames", frames, "Quit after this many frames")->type_name("N");
     cli.add_option("--fixed-dt", fixedDt, "Advance time by exactly this many seconds a frame (0.0001 to 1)")
         ->type_name("S");
-    cli.add_option("--config-url", o.configUrl, "Base URL the configuration tables are fetched from");
-    cli.add_option("--remote-config-url", o.remoteConfigUrl, "URL of the remote settings (a JSON object)");
+    cli.add_option("--config-url", o.configUrl, "Base URL the configuration tables are fetched from")
+        ->type_name("URL");
+    cli.add_option("--remote-config-url", o.remoteConfigUrl, "URL of the remote settings (a JSON object)")
+        ->type_name("URL");
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play");
-    auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of one frame to this file");
-    cli.add_option("--screenshot-frame", screenshotFrame, "Frame to take the screenshot at")
-        ->type_name("N")
-        ->needs(shot);
+    auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of one frame to this file")
+                     ->type_name("FILE");
+    // Checked below rather than by the parser, whose "Needs:" note reads as part of the option.
+    cli.add_option("--screenshot-frame", screenshotFrame, "The frame --screenshot takes (1 when not given)")
+        ->type_name("N");
     cli.add_option("--until", o.until, "End the run once the player reaches this mission and stage")
         ->type_name("M-S");
     auto* report =
         cli.add_option("--play-report", o.playReport,
-                       "At the end, write a report of the run (time, frame costs, memory, warnings)");
-    auto* logFile = cli.add_option("--log-file", o.logFile, "Also write the log to this file");
+                       "At the end, write a report of the run (time, frame costs, memory, warnings)")
+            ->type_name("FILE");
+    auto* logFile =
+        cli.add_option("--log-file", o.logFile, "Write the log to this file instead of the data folder's")
+            ->type_name("FILE");
+    cli.add_flag("--verbose", o.verbose, "Show every log line on the terminal, not only warnings and errors");
     cli.add_option("--seed", seed, "Seed for the game's random numbers (0 to 4294967295)")->type_name("N");
     cli.add_option("--clock", clock, "Start the game's date at this UTC moment; it runs on with game time")
         ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
@@ -87,7 +95,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         "  1       select the run training\n"
         "  2       select the shoot training\n"
         "  Escape  close the topmost closable screen\n"
-        "  F1      let the bot play, or take the game back");
+        "  F1      let the bot play, or take the game back\n"
+        "\n"
+        "Data folder: $XDG_DATA_HOME/stickduel, or ~/.local/share/stickduel when XDG_DATA_HOME\n"
+        "is not set; --data-dir puts it elsewhere. It holds the saved game and the log,\n"
+        "stickduel.log, with every line; the terminal shows only warnings and errors.");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -99,7 +111,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
 
     constexpr long long kMostFrames = std::numeric_limits<long>::max();
-    auto given = [&](const char* name) { return cli.get_option(name)->count() > 0; };
+    auto given = [&](const char* name) {
+        return cli.get_option(name)->count() > 0; };
     if (given("--frames")) {
         auto n = NumberIn(frames, 1LL, kMostFrames);
         if (!n)
@@ -107,6 +120,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         o.frames = *n;
     }
     if (given("--screenshot-frame")) {
+        if (o.screenshot.empty() && !given("--screenshot"))
+            return Refuse("--screenshot-frame needs --screenshot, the file to write the frame to");
         auto n = NumberIn(screenshotFrame, 1LL, kMostFrames);
         if (!n)
             return Refuse("--screenshot-frame " + Quoted(screenshotFrame) +

@@ -24,7 +24,8 @@ struct Options {
     bool autoplay = false;
     std::string screenshot;
     long screenshotFrame = 1;
-    std::string logFile;
+    std::string logFile;   // "" (not given): stickduel.log in the data folder
+    bool verbose = false;  // every log line on the terminal, not only warnings and errors
     std::optional<unsigned> seed;
     std::optional<std::chrono::system_clock::time_point> clock;  // the date the game starts at
     std::string until;       // "M-S": end once the record reaches mission M stage S ("" never)

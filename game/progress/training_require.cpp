@@ -162,6 +162,10 @@ bool GetTrainingRequireRows(const ListTrainingRequireAsset& table, int mission, 
     return true;
 }
 
+int AuthoredMissions(const ListTrainingRequireAsset& table) {
+    return AuthoredMissions(Rows(table));
+}
+
 const TrainingRequire* GetTrainingRequireItem(const ListTrainingRequireAsset& table, int mission, int stage) {
     auto rows = RowsAt(table, mission, stage);
     return rows.empty() ? nullptr : rows.front();

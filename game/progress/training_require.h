@@ -22,6 +22,9 @@ namespace game {
 
 struct UserStat;
 
+// The missions the table's rows describe (the highest mission of a row, 0
+// when it has none); the campaign replays them past the last.
+int AuthoredMissions(const ListTrainingRequireAsset& table);
 // The rows of that training, in table order (a new list every call).
 std::vector<const TrainingRequire*> GetTrainingRequireById(const ListTrainingRequireAsset& table,
                                                            std::string_view trainingId);

@@ -34,10 +34,6 @@ float TipDepth(const engine::RectTransform& target) {
     return std::min(kTipDepth, (corners[1].y - corners[0].y) * 0.5f);
 }
 
-engine::SceneObject* ObjectOf(engine::Component* c) {
-    return c ? &c->gameObject() : nullptr;
-}
-
 template <class T>
 T* GetOrAdd(engine::SceneObject& o) {
     if (T* c = o.GetComponent<T>()) return c;

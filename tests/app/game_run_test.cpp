@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/game_binary.h"
 
@@ -142,14 +143,68 @@ TEST_F(GameRunTest, RemoteSettingsThatAnswerAfterAWhileAreStillApplied) {
     EXPECT_GE(run.seconds, 0.3);
 }
 
-TEST_F(GameRunTest, HelpListsTheKeysOfTheWindow) {
+TEST_F(GameRunTest, HelpListsTheKeysAndTheDataFolderAndEachOptionOnItsOwnLine) {
     Outcome run = Run({"--help"});
     ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status);
     std::string help = ReadText(temp_ / "out.txt");
     for (const char* line :
          {"Space   tap", "1       select the run training", "2       select the shoot training",
-          "Escape  close the topmost closable screen"})
+          "Escape  close the topmost closable screen", "$XDG_DATA_HOME/stickduel", "~/.local/share/stickduel",
+          "--verbose", "stickduel.log"})
         EXPECT_TRUE(Contains(help, line)) << line << "\n" << help;
+    // An option's line holds its name, its value and what it does; nothing
+    // of the parser's own notes between them.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("--screenshot-frame") == std::string::npos) continue;
+        EXPECT_TRUE(Contains(line, "--screenshot-frame N") && Contains(line, "frame --screenshot takes"))
+            << line;
+    }
+    EXPECT_FALSE(Contains(help, "Needs:")) << help;
+}
+
+// The terminal shows what needs a look; the data folder's log keeps every
+// line, with the texts the game prescribes at their levels.
+TEST_F(GameRunTest, TheTerminalShowsWarningsAndErrorsAndTheDataFolderLogKeepsEveryLine) {
+    Outcome quiet = Run({"--headless", "--data-dir", data_.string(), "--frames", "30"});
+    ASSERT_TRUE(Exited(quiet.status, 0)) << DescribeStatus(quiet.status) << "\n" << quiet.err;
+    EXPECT_TRUE(Contains(quiet.err, "warning Nimbus Init successfully!")) << quiet.err;
+    for (const char* hidden : {" info ", "Game event:", "LogEvent", "Choice type face to photo!!!"})
+        EXPECT_FALSE(Contains(quiet.err, hidden)) << hidden << "\n" << quiet.err;
+    std::string log = ReadText(data_ / "stickduel.log");
+    for (const char* kept :
+         {"info stickduel", "warning Nimbus Init successfully!", "info Fetch completed successfully!",
+          "info Choice type face to photo!!!", "info Game event: GE_Storyline", "stickduel stopped"})
+        EXPECT_TRUE(Contains(log, kept)) << kept << "\n" << log;
+
+    Outcome verbose = Run({"--headless", "--data-dir", data_.string(), "--frames", "30", "--verbose"});
+    ASSERT_TRUE(Exited(verbose.status, 0)) << DescribeStatus(verbose.status) << "\n" << verbose.err;
+    EXPECT_TRUE(Contains(verbose.err, "info Game event: GE_")) << verbose.err;
+    EXPECT_EQ(Count(ReadText(data_ / "stickduel.log"), "starting (data in"), 2) << "the second run appends";
+}
+
+// The data folder's log is bounded: a full file moves to stickduel.1.log,
+// that one to stickduel.2.log, and the oldest goes. Only a file of its own
+// is written: a link planted in its place is left alone.
+TEST_F(GameRunTest, TheDataFolderLogRotatesWhenFullAndIsNeverWrittenThroughALink) {
+    const std::string full(4u << 20, 'x');
+    Plant(data_ / "stickduel.log", full);
+    Plant(data_ / "stickduel.1.log", "older\n");
+    Plant(data_ / "stickduel.2.log", "oldest\n");
+    Outcome run = Run({"--headless", "--data-dir", data_.string(), "--frames", "5"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_TRUE(ReadText(data_ / "stickduel.1.log") == full) << "the full file moved on";
+    EXPECT_EQ(ReadText(data_ / "stickduel.2.log"), "older\n");
+    EXPECT_FALSE(fs::exists(data_ / "stickduel.3.log"));
+    EXPECT_TRUE(Contains(ReadText(data_ / "stickduel.log"), "starting (data in")) << "a fresh file";
+
+    Plant(temp_ / "elsewhere.txt", "kept\n");
+    fs::remove(data_ / "stickduel.log");
+    fs::create_symlink(temp_ / "elsewhere.txt", data_ / "stickduel.log");
+    run = Run({"--headless", "--data-dir", data_.string(), "--frames", "5"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.err, "No log file:")) << run.err;
+    EXPECT_EQ(ReadText(temp_ / "elsewhere.txt"), "kept\n");
 }
 
 TEST_F(GameRunTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
@@ -162,6 +217,7 @@ TEST_F(GameRunTest, BadCommandLinesExitWithStatusTwoAndSayWhy) {
         {{"--frames", "abc"}, "abc"},
         {{"--frames", "-3"}, "--frames"},
         {{"--fixed-dt", "0"}, "--fixed-dt"},
+        {{"--screenshot-frame", "3"}, "--screenshot-frame needs --screenshot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -46,10 +46,22 @@ RED = "#e2483d"
 YELLOW = "#ffd23f"
 INK = "#0f1530"
 
-# The camera's place behind the hero and its turn: looking a little down and
-# to the left at a point ahead of him.
-CAMERA_OFFSET = [2.4, 3.1, -6.2]
-CAMERA_ROTATION = [12.0, -14.0, 0.0]
+# The camera's place behind the hero and its turn: looking down and to the
+# left at a point ahead of him. The follow camera (content/scenes/1.json)
+# keeps the same offset and lags behind him by up to about 2.7 units at a
+# sprint, none when he stands after a failed jump: over that whole range,
+# and at the top of a jump, his figure stays between the main base's top
+# buttons and its bottom panel.
+CAMERA_OFFSET = [2.4, 2.6, -7.5]
+CAMERA_ROTATION = [15.0, -14.0, 0.0]
+# The highest the camera can get (it eases toward the hero's height plus its
+# offset, so at most his jump's height above the offset: the jump is set on
+# the hero in content/scenes/1.json) and the room it needs around it (its
+# near clip, and more): the props over the track stand clear of it, so it
+# never passes through one.
+JUMP_HEIGHT = 1.1
+CAMERA_TOP = CAMERA_OFFSET[1] + JUMP_HEIGHT
+CAMERA_ROOM = 0.5
 FOV = 55.0
 
 
@@ -264,14 +276,20 @@ def trees():
 
 def markers():
     props = []
-    # An arch over the track halfway along, in the palette's yellow.
+    # An arch over the track halfway along, in the palette's yellow: wide and
+    # tall enough for the camera to pass under the banner and inside the posts.
     z = CHUNK_LENGTH / 2
+    post_x = CAMERA_OFFSET[0] + CAMERA_ROOM + 0.5
+    banner_y = CAMERA_TOP + CAMERA_ROOM + 0.35
+    width = post_x * 2 + 0.4
     for side in (-1, 1):
-        props.append(line("ArchPost%d" % side, [side * 2.4, 0, z], [side * 2.4, 3.3, z], 0.2, WHITE))
-    props.append(obj("ArchBanner", [0, 3.25, z], components=[shape("Quad", YELLOW, size=[5.2, 0.7], sortBias=-0.1)]))
-    props.append(obj("ArchStripe", [0, 3.25, z - 0.01], components=[shape("Quad", INK, size=[5.2, 0.12], sortBias=-0.2)]))
-    for i, x in enumerate((-1.6, -0.8, 0.0, 0.8, 1.6)):
-        props.append(obj("ArchCheck%d" % i, [x, 3.25, z - 0.02],
+        props.append(line("ArchPost%d" % side, [side * post_x, 0, z], [side * post_x, banner_y + 0.35, z], 0.2, WHITE))
+    props.append(obj("ArchBanner", [0, banner_y, z], components=[shape("Quad", YELLOW, size=[width, 0.7], sortBias=-0.1)]))
+    props.append(obj("ArchStripe", [0, banner_y, z - 0.01], components=[shape("Quad", INK, size=[width, 0.12], sortBias=-0.2)]))
+    checks = 9
+    for i in range(checks):
+        x = (i - (checks - 1) / 2) * 0.8
+        props.append(obj("ArchCheck%d" % i, [x, banner_y, z - 0.02],
                          components=[shape("Quad", INK if i % 2 == 0 else WHITE, size=[0.3, 0.3], sortBias=-0.3)]))
     # Distance markers every 10 units on both sides: a white post with a red top.
     for i in range(4):
