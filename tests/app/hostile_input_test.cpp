@@ -71,6 +71,9 @@ TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithS
         {{"--clock", "1969-12-31 23:59:59"}, "--clock \"1969-12-31 23:59:59\""},
         {{"--clock", "2026-12-24T10:00:00"}, "--clock \"2026-12-24T10:00:00\""},
         {{"--clock", " 2026-12-24 10:00:00"}, "--clock"},
+        // Past the last second the clock holds (nanoseconds from 1970 in 64 bits).
+        {{"--clock", "2262-04-11 23:47:17"}, "from 1970-01-01 00:00:00 to 2262-04-11 23:47:16"},
+        {{"--clock", "9999-12-31 23:59:59"}, "--clock \"9999-12-31 23:59:59\""},
         {{"--until", "2"}, "--until \"2\""},
         {{"--until", "0-1"}, "--until \"0-1\""},
         {{"--until", "1-2x"}, "--until \"1-2x\""},
@@ -111,6 +114,22 @@ TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithS
         EXPECT_FALSE(fs::exists(temp_ / "xdg-data")) << "a refused start made the default data folder";
         EXPECT_FALSE(fs::exists(temp_ / "no-such-folder")) << "the log file's folder was made";
     }
+}
+
+TEST_F(HostileInputTest, TheClockAtItsLastSecondStandsStillInsteadOfWrapping) {
+    // Two minutes of play and the daily reminders, days ahead, from the
+    // last second the clock holds: 2262-04-11 23:47:16 is hour 2562047.
+    Outcome run = Play(120, {"--clock", "2262-04-11 23:47:16", "--fixed-dt", "1"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    std::string record = ReadText(Record());
+    EXPECT_TRUE(Contains(record, "\"signOutTime\":2562047")) << record.substr(0, 400);
+    // The reminders, due days ahead, are due at once on a clock that stands
+    // still, and are never planned for 1677.
+    std::string reminders = ReadText(data_ / "notifications.json");
+    EXPECT_FALSE(Contains(reminders, "1677-")) << reminders;
+    std::string analytics = ReadText(data_ / "analytics.jsonl");
+    EXPECT_TRUE(Contains(analytics, "\"time\":\"2262-04-11T23:47:16Z\"")) << analytics.substr(0, 400);
+    EXPECT_FALSE(Contains(analytics, "1677-")) << analytics.substr(0, 400);
 }
 
 TEST_F(HostileInputTest, ASaveFolderThatCannotBeMadeIsAWarningAndTheGamePlaysOnWithoutSaving) {
