@@ -1,7 +1,7 @@
 // stickduel: parses the command line, sets up the engine context with the
 // real or fixed-step clock, runs the frame loop until the window closes,
-// --frames is reached or SIGINT/SIGTERM arrives, then quits cleanly (quit
-// handlers run, so the player record is saved).
+// --frames is reached or SIGINT, SIGTERM or SIGHUP arrives, then quits
+// cleanly (quit handlers run, so the player record is saved).
 #include <fcntl.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -147,6 +147,12 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A closed terminal or an ending session hangs up: that is a quit too,
+    // unless the game was started to outlive it (nohup: the hang-up ignored).
+    struct sigaction hangUp {};
+    if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        std::signal(SIGHUP, OnSignal);
+
 
     app::GameApp game(options);
     if (!game.Start()) return 1;

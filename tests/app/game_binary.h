@@ -213,23 +213,23 @@ protected:
 
     // Plays until the start-up names its first game event (requests take
     // real time, headless frames next to none), then ends the game as a
-    // player would (SIGTERM); a run that never gets there ends after
-    // runTimeout_ with whatever it logged.
-    Outcome RunToFirstEvent(const std::vector<std::string>& extra) {
+    // player or their desktop would (SIGTERM, or `signal`); a run that never
+    // gets there ends after runTimeout_ with whatever it logged.
+    Outcome RunToFirstEvent(const std::vector<std::string>& extra, int signal = SIGTERM) {
         std::vector<std::string> args = HeadlessArgs();
         args.insert(args.end(), extra.begin(), extra.end());
         auto started = std::chrono::steady_clock::now();
         ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
         WaitFor([&] { return !FirstGameEvent(ReadText(log_)).empty() || !game.running(); }, runTimeout_);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        game.Signal(SIGTERM);
+        game.Signal(signal);
         Outcome run = Finish(game, started);
         run.seconds = seconds;
         return run;
     }
 
     std::filesystem::path temp_, data_, log_;
-    double runTimeout_ = 60;  // seconds; a sanitised build on a busy machine is slow
+    double runTimeout_ = 60;           // seconds; a sanitised build on a busy machine is slow
 
 private:
     Outcome RunLogged(const std::vector<std::string>& args) {
