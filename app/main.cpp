@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/data_folder.h"
 #include "app/game_app.h"
 #include "app/options.h"
 #include "engine/core/context.h"
@@ -113,10 +114,17 @@ int main(int argc, char** argv) {
         std::cerr << "stickduel: cannot open the log file " << options.logFile << ": " << *why << "\n";
         return 2;
     }
-    ctx.paths().persistentData =
-        options.dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options.dataDir);
-    ctx.paths().temporaryCache = options.dataDir.empty() ? engine::DefaultCacheFolder()
-                                                         : std::filesystem::path(options.dataDir) / "cache";
+    auto data = options.dataDir.empty() ? engine::DefaultPersistentFolder()
+                                        : std::optional<std::filesystem::path>(options.dataDir);
+    if (!data) {
+        engine::LogError(
+            "stickduel cannot start: there is no home folder to keep its data in (HOME is not an absolute "
+            "path); name a data folder with --data-dir");
+        return 2;
+    }
+    ctx.paths().persistentData = *data;
+    ctx.paths().temporaryCache =
+        options.dataDir.empty() ? engine::DefaultCacheFolder().value_or(*data / "cache") : *data / "cache";
     ctx.paths().content = app::FindContentFolder(argv[0]);
 
     engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " +
@@ -125,7 +133,9 @@ int main(int argc, char** argv) {
         std::cerr << "stickduel: cannot write the log file " << options.logFile << ": " << why << "\n";
         return 2;
     }
-    if (auto why = CheckDataFolder(ctx.paths().persistentData)) {
+    auto why = app::CheckRoomForFiles(*data);
+    if (!why) why = CheckDataFolder(*data);
+    if (why) {
         engine::LogError("stickduel cannot start: the data folder is unusable: " + *why);
         return 2;
     }
@@ -152,7 +162,6 @@ int main(int argc, char** argv) {
     struct sigaction hangUp {};
     if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
         std::signal(SIGHUP, OnSignal);
-
 
     app::GameApp game(options);
     if (!game.Start()) return 1;

@@ -22,8 +22,6 @@ using engine::LogWarning;
 
 namespace {
 
-constexpr std::size_t kMaxIdLength = 128;
-
 struct DelayCall {
     std::function<void()> callback;
     const void* key;

@@ -47,8 +47,9 @@ bool AppendFile(const std::filesystem::path& path, std::string_view data, std::s
 bool EnsureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
 
 // The default data folders: $XDG_DATA_HOME/stickduel (or ~/.local/share/stickduel)
-// and $XDG_CACHE_HOME/stickduel (or ~/.cache/stickduel).
-std::filesystem::path DefaultPersistentFolder();
-std::filesystem::path DefaultCacheFolder();
+// and $XDG_CACHE_HOME/stickduel (or ~/.cache/stickduel). None without an
+// absolute folder in the variable or in $HOME.
+std::optional<std::filesystem::path> DefaultPersistentFolder();
+std::optional<std::filesystem::path> DefaultCacheFolder();
 
 }  // namespace engine

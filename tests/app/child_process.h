@@ -43,9 +43,11 @@ inline bool WaitFor(const std::function<bool()>& done, double seconds) {
 
 class ChildProcess {
 public:
-    // Starts `program` with `args`; stdout and stderr go to `outFile` and `errFile`.
+    // Starts `program` with `args`; stdout and stderr go to `outFile` and
+    // `errFile`. It runs in `folder` when one is given, else in this one's.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::filesystem::path& outFile, const std::filesystem::path& errFile)
+                 const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+                 const std::filesystem::path& folder = {})
         : outFile_(outFile), errFile_(errFile) {
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
@@ -57,6 +59,7 @@ public:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         // The signals that end a game as a player's desktop would, at their
         // defaults whatever this test was started under (nohup ignores HUP).
         posix_spawnattr_t attributes;

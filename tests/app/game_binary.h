@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -155,6 +156,31 @@ private:
     std::string error_, base_;
 };
 
+// An environment variable set (or, given nullptr, unset) for the scope; a
+// game started meanwhile inherits it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
 struct Outcome {
     std::optional<int> status;
     std::string log;     // the --log-file
@@ -229,12 +255,13 @@ protected:
     }
 
     std::filesystem::path temp_, data_, log_;
+    std::filesystem::path runFolder_;  // the folder the game runs in (empty: the test's own)
     double runTimeout_ = 60;           // seconds; a sanitised build on a busy machine is slow
 
 private:
     Outcome RunLogged(const std::vector<std::string>& args) {
         auto started = std::chrono::steady_clock::now();
-        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
+        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt", runFolder_);
         return Finish(game, started);
     }
 

@@ -26,6 +26,15 @@ long Money(const std::string& record) {
     return std::regex_search(record, m, money) ? std::stol(m[1].str()) : -1;
 }
 
+// `base`/ddd.../ddd, exactly `length` characters long, in components no
+// longer than a file name may be.
+fs::path PathOfLength(const fs::path& base, size_t length) {
+    std::string path = base.string();
+    while (path.size() < length)
+        path += "/" + std::string(std::min<size_t>(200, length - path.size() - 1), 'd');
+    return path;
+}
+
 std::string Nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
@@ -89,6 +98,9 @@ TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithS
         {{"--data-dir", (temp_ / "a-file").string()}, "is not a folder"},
         {{"--data-dir", (temp_ / "a-file" / "data").string()}, "the data folder is unusable"},
         {{"--data-dir", (temp_ / std::string(300, 'K')).string()}, "File name too long"},
+        // The folder itself may be made, but not the files the game keeps in it.
+        {{"--data-dir", PathOfLength(temp_, 4060).string()}, "is too long for the game's files"},
+        {{"--data-dir", PathOfLength(temp_, 4095).string()}, "is too long for the game's files"},
     };
     // Permissions bind every user but root.
     if (geteuid() != 0) {
@@ -113,7 +125,57 @@ TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithS
         EXPECT_FALSE(fs::exists(data_)) << "a refused start made the data folder";
         EXPECT_FALSE(fs::exists(temp_ / "xdg-data")) << "a refused start made the default data folder";
         EXPECT_FALSE(fs::exists(temp_ / "no-such-folder")) << "the log file's folder was made";
+        EXPECT_FALSE(fs::exists(PathOfLength(temp_, 200))) << "a data folder too long was made";
     }
+}
+
+TEST_F(HostileInputTest, ADataFolderAsLongAsTheGamesFilesAllowKeepsEveryFile) {
+    // The longest data folder path the start-up takes: every file the game
+    // makes in it, down to the temporary files of its writes, must be made.
+    data_ = PathOfLength(temp_, 4095 - 146);
+    Outcome run = Play(kFramesToFirstEvent);
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_FALSE(Contains(run.log, "Cannot")) << run.log;
+    EXPECT_FALSE(Contains(run.log, "cannot")) << run.log;
+    EXPECT_EQ(Money(ReadText(Record())), 1000) << "no new player's record saved";
+}
+
+TEST_F(HostileInputTest, WithoutAHomeFolderTheStartIsRefusedUnlessADataFolderIsNamed) {
+    // Run from a folder of its own: data put beside the game would show there.
+    runFolder_ = temp_ / "started-in";
+    fs::create_directories(runFolder_);
+    struct Case {
+        const char* what;
+        const char* home;     // nullptr: not set
+        const char* xdgData;  // nullptr: not set
+    };
+    const Case cases[] = {
+        {"HOME not set", nullptr, nullptr},
+        {"HOME empty", "", nullptr},
+        {"HOME relative", "home", nullptr},
+        // The XDG rules say a relative folder is to be ignored.
+        {"HOME not set, XDG_DATA_HOME relative", nullptr, "data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv home("HOME", c.home), xdgData("XDG_DATA_HOME", c.xdgData);
+        Outcome run = Run({"--headless", "--frames", "5"});
+        EXPECT_TRUE(Exited(run.status, 2)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_EQ(Count(run.err, "\n"), 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, "--data-dir")) << run.err;
+        EXPECT_TRUE(fs::is_empty(runFolder_)) << "the start made something where it was started";
+
+        run = Run({"--headless", "--frames", "5", "--data-dir", data_.string()});
+        EXPECT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_TRUE(fs::is_directory(data_));
+        fs::remove_all(data_);
+    }
+    // With a home, a relative XDG_DATA_HOME is passed over for it.
+    ScopedEnv home("HOME", (temp_ / "home").c_str()), xdgData("XDG_DATA_HOME", "data");
+    Outcome run = Run({"--headless", "--frames", "5"});
+    EXPECT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_TRUE(fs::is_directory(temp_ / "home" / ".local" / "share" / "stickduel"));
+    EXPECT_TRUE(fs::is_empty(runFolder_)) << "the data went where the game was started";
 }
 
 TEST_F(HostileInputTest, TheClockAtItsLastSecondStandsStillInsteadOfWrapping) {
