@@ -1,7 +1,8 @@
-// stickduel: parses the command line, sets up the engine context with the
-// real or fixed-step clock, runs the frame loop until the window closes,
-// --frames is reached or SIGINT, SIGTERM or SIGHUP arrives, then quits
-// cleanly (quit handlers run, so the player record is saved).
+// stickduel: parses the command line, takes the data folder for this game
+// alone, sets up the engine context with the real or fixed-step clock, runs
+// the frame loop until the window closes, --frames is reached or SIGINT,
+// SIGTERM or SIGHUP arrives, then quits cleanly (quit handlers run, so the
+// player record is saved).
 #include <fcntl.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -133,8 +134,21 @@ int main(int argc, char** argv) {
         std::cerr << "stickduel: cannot write the log file " << options.logFile << ": " << why << "\n";
         return 2;
     }
+    // One game at a time on a data folder: two would each save over the
+    // other's progress. The lock is held to the end of the run, past the
+    // quit's save; a second game leaves the folder as it found it.
     auto why = app::CheckRoomForFiles(*data);
     if (!why) why = CheckDataFolder(*data);
+    app::DataFolderLock lock;
+    std::string lockError;
+    if (!why) {
+        auto held = lock.Take(*data, &lockError);
+        if (held == app::DataFolderLock::Result::Busy) {
+            app::SayWhyItCannotStart(options, "stickduel is already running with data in " + data->string());
+            return 2;
+        }
+        if (held == app::DataFolderLock::Result::Failed) why = lockError;
+    }
     if (why) {
         engine::LogError("stickduel cannot start: the data folder is unusable: " + *why);
         return 2;

@@ -82,7 +82,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     std::vector<std::string> taps;
     cli.add_flag("--headless", o.headless, "Run without a window or an audio device");
     auto* dataDir =
-        cli.add_option("--data-dir", o.dataDir, "Folder for the saved game and other player data");
+        cli.add_option("--data-dir", o.dataDir,
+                       "Folder for the saved game and other player data, one game at a time (default: "
+                       "$XDG_DATA_HOME/stickduel or ~/.local/share/stickduel)");
     cli.add_option("--frames", frames, "Quit after this many frames")->type_name("N");
     cli.add_option("--fixed-dt", fixedDt, "Advance time by exactly this many seconds a frame (0.0001 to 1)")
         ->type_name("S");
@@ -100,7 +102,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                        "At the end, write a report of the run (time, frame costs, memory, warnings)");
     auto* logFile = cli.add_option("--log-file", o.logFile, "Also write the log to this file");
     cli.add_option("--seed", seed, "Seed for the game's random numbers (0 to 4294967295)")->type_name("N");
-    cli.add_option("--clock", clock, "Start the game's date at this UTC moment; it runs on with game time")
+    cli.add_option("--clock", clock,
+                   "Start the game's date at this UTC moment (1970 to 2262-04-11); it runs on with game time")
         ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
     cli.add_option("--tap", taps, "Tap at X,Y (pixels from the top-left of 540x960) at frame N; repeatable")
         ->type_name("N:X,Y");

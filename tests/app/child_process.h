@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,19 @@ public:
     void Signal(int sig) const {
         if (running()) kill(pid_, sig);
     }
+
+    // Holds the child still (SIGSTOP) and returns once it is: false when it
+    // ended instead. Resume() lets it go on.
+    bool Pause() {
+        if (!running() || kill(pid_, SIGSTOP) != 0) return false;
+        int status = 0;
+        while (waitpid(pid_, &status, WUNTRACED) != pid_)
+            if (errno != EINTR) return false;
+        if (WIFSTOPPED(status)) return true;
+        status_ = status;
+        return false;
+    }
+    void Resume() const { Signal(SIGCONT); }
 
     // The raw wait status once the child has ended within `seconds`; nothing
     // when it is still running then.

@@ -35,6 +35,19 @@ fs::path PathOfLength(const fs::path& base, size_t length) {
     return path;
 }
 
+// Every path under `folder` with its last change and what it holds (a
+// folder's names): a second game that wrote, added or appended anything
+// changes it.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        auto changed = fs::last_write_time(entry.path()).time_since_epoch().count();
+        files[entry.path().string()] =
+            std::to_string(changed) + "\n" + (entry.is_regular_file() ? ReadText(entry.path()) : "");
+    }
+    return files;
+}
+
 std::string Nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
@@ -192,6 +205,54 @@ TEST_F(HostileInputTest, TheClockAtItsLastSecondStandsStillInsteadOfWrapping) {
     std::string analytics = ReadText(data_ / "analytics.jsonl");
     EXPECT_TRUE(Contains(analytics, "\"time\":\"2262-04-11T23:47:16Z\"")) << analytics.substr(0, 400);
     EXPECT_FALSE(Contains(analytics, "1677-")) << analytics.substr(0, 400);
+}
+
+TEST_F(HostileInputTest, OneGameAtATimePlaysOnADataFolderAndAKilledOneHoldsItNoLonger) {
+    // Windowed without a display, the game plays offscreen: a window of its
+    // own or not, each kind of run holds the folder.
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    struct Mode {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const Mode headless{"headless", {"--headless"}}, windowed{"windowed", {}};
+    for (auto [first, second] : {std::pair{headless, windowed}, std::pair{windowed, headless}}) {
+        SCOPED_TRACE(std::string(first.what) + " game, then a " + second.what + " one");
+        fs::remove_all(data_);
+        fs::path firstLog = temp_ / (std::string(first.what) + "-then-" + second.what + ".log");
+        std::vector<std::string> args = first.args;
+        args.insert(args.end(), {"--data-dir", data_.string(), "--log-file", firstLog.string()});
+        ChildProcess game(STICKDUEL_GAME, args, temp_ / "first.out", temp_ / "first.err");
+        ASSERT_TRUE(WaitFor([&] { return !FirstGameEvent(ReadText(firstLog)).empty(); }, runTimeout_))
+            << ReadText(firstLog) << game.Err();
+        // Held still, the first game changes nothing while the second runs.
+        ASSERT_TRUE(game.Pause());
+        auto before = Snapshot(data_);
+        args = second.args;
+        args.insert(args.end(), {"--data-dir", data_.string(), "--frames", "60"});
+        Outcome run = Run(args);
+        EXPECT_TRUE(Exited(run.status, 2)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.err, "stickduel is already running with data in " + data_.string()))
+            << run.err;
+        auto after = Snapshot(data_);
+        for (const auto& [file, was] : before) EXPECT_EQ(after[file], was) << file << " was changed";
+        EXPECT_EQ(after.size(), before.size()) << "the second game added files";
+        game.Resume();
+        game.Signal(SIGTERM);
+        auto ended = game.Wait(runTimeout_);
+        EXPECT_TRUE(Exited(ended, 0)) << DescribeStatus(ended) << "\n" << game.Err();
+    }
+    // The kernel lets go of a dead game's hold, however it died.
+    fs::path firstLog = temp_ / "killed.log";
+    ChildProcess killed(STICKDUEL_GAME,
+                        {"--headless", "--data-dir", data_.string(), "--log-file", firstLog.string()},
+                        temp_ / "killed.out", temp_ / "killed.err");
+    ASSERT_TRUE(WaitFor([&] { return !FirstGameEvent(ReadText(firstLog)).empty(); }, runTimeout_));
+    killed.Signal(SIGKILL);
+    ASSERT_TRUE(killed.Wait(runTimeout_));
+    Outcome run = Play(kFramesToFirstEvent);
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.log, "Game event: GE_")) << run.log;
 }
 
 TEST_F(HostileInputTest, ASaveFolderThatCannotBeMadeIsAWarningAndTheGamePlaysOnWithoutSaving) {
