@@ -177,11 +177,12 @@ TEST_F(HostileInputTest, WithoutAHomeFolderTheStartIsRefusedUnlessADataFolderIsN
         EXPECT_EQ(Count(run.err, "\n"), 1) << run.err;
         EXPECT_TRUE(Contains(run.err, "--data-dir")) << run.err;
         EXPECT_TRUE(fs::is_empty(runFolder_)) << "the start made something where it was started";
-
-        run = Run({"--headless", "--frames", "5", "--data-dir", data_.string()});
-        EXPECT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    }
+    {
+        ScopedEnv home("HOME", nullptr), xdgData("XDG_DATA_HOME", nullptr);
+        Outcome run = Run({"--headless", "--frames", "5", "--data-dir", data_.string()});
+        EXPECT_TRUE(Exited(run.status, 0)) << "a named data folder needs no home\n" << run.err;
         EXPECT_TRUE(fs::is_directory(data_));
-        fs::remove_all(data_);
     }
     // With a home, a relative XDG_DATA_HOME is passed over for it.
     ScopedEnv home("HOME", (temp_ / "home").c_str()), xdgData("XDG_DATA_HOME", "data");
