@@ -62,6 +62,11 @@ void FetchTablesFrom(const std::string& base, engine::Assets& assets) {
 
 }  // namespace
 
+void SayWhyItCannotStart(const Options& options, const std::string& why) {
+    engine::LogError(why);
+    if (!options.headless && HasDisplay()) engine::Graphics::ShowMessage("stickduel", why);
+}
+
 std::filesystem::path FindContentFolder(const char*) {
     if (const char* env = std::getenv("STICKDUEL_CONTENT"); env && *env) return env;
     return STICKDUEL_CONTENT_DIR;

@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/options.h"
 
@@ -18,6 +19,10 @@ class PlayReport;
 
 // The authored content folder: $STICKDUEL_CONTENT, else the source tree's content/.
 std::filesystem::path FindContentFolder(const char* argv0);
+
+// Says why the game does not start: in the log and, when the game would have
+// opened a window, in a message window, until the player closes it.
+void SayWhyItCannotStart(const Options& options, const std::string& why);
 
 class GameApp {
 public:

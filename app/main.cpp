@@ -1,7 +1,8 @@
-// stickduel: parses the command line, sets up the engine context with the
-// real or fixed-step clock, runs the frame loop until the window closes,
-// --frames is reached or SIGINT/SIGTERM arrives, then quits cleanly (quit
-// handlers run, so the player record is saved).
+// stickduel: parses the command line, takes the data folder for this game
+// alone, sets up the engine context with the real or fixed-step clock, runs
+// the frame loop until the window closes, --frames is reached or SIGINT,
+// SIGTERM or SIGHUP arrives, then quits cleanly (quit handlers run, so the
+// player record is saved).
 #include <fcntl.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/data_folder.h"
 #include "app/game_app.h"
 #include "app/options.h"
 #include "engine/core/context.h"
@@ -144,31 +146,56 @@ int main(int argc, char** argv) {
         std::cerr << "stickduel: cannot open the log file " << options.logFile << ": " << *why << "\n";
         return 2;
     }
-    ctx.paths().persistentData =
-        options.dataDir.empty() ? engine::DefaultPersistentFolder() : std::filesystem::path(options.dataDir);
-    ctx.paths().temporaryCache = options.dataDir.empty() ? engine::DefaultCacheFolder()
-                                                         : std::filesystem::path(options.dataDir) / "cache";
+    auto data = options.dataDir.empty() ? engine::DefaultPersistentFolder()
+                                        : std::optional<std::filesystem::path>(options.dataDir);
+    if (!data) {
+        engine::LogError(
+            "stickduel cannot start: there is no home folder to keep its data in (HOME is not an absolute "
+            "path); name a data folder with --data-dir");
+        return 2;
+    }
+    ctx.paths().persistentData = *data;
+    ctx.paths().temporaryCache =
+        options.dataDir.empty() ? engine::DefaultCacheFolder().value_or(*data / "cache") : *data / "cache";
     ctx.paths().content = app::FindContentFolder(argv[0]);
 
-    // Without --log-file the log goes to the data folder, so the folder is
-    // checked first; a given log file is checked before the folder is touched.
+    // A given log file is proved before the data folder is touched. Without
+    // one the log goes to the data folder, which is therefore checked and
+    // taken first: a second game refused by the lock leaves the folder as it
+    // found it, its log line included.
     bool given = !options.logFile.empty();
-    std::string logFile = given ? options.logFile : (ctx.paths().persistentData / "stickduel.log").string();
-    std::optional<std::string> unusable;
+    std::string logFile = given ? options.logFile : (*data / "stickduel.log").string();
+    auto startLog = [&] {
+        engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " + data->string() + ")");
+        std::string why = logCheck->Start();
+        if (!why.empty())
+            std::cerr << "stickduel: cannot write the log file " << logFile << ": " << why << "\n";
+        return why.empty();
+    };
+    if (given && !startLog()) return 2;
+
+    // One game at a time on a data folder: two would each save over the
+    // other's progress. The lock is held to the end of the run, past the
+    // quit's save.
+    auto unusable = app::CheckRoomForFiles(*data);
+    if (!unusable) unusable = CheckDataFolder(*data);
+    app::DataFolderLock lock;
+    std::string lockError;
+    if (!unusable) {
+        auto held = lock.Take(*data, &lockError);
+        if (held == app::DataFolderLock::Result::Busy) {
+            app::SayWhyItCannotStart(options, "stickduel is already running with data in " + data->string());
+            return 2;
+        }
+        if (held == app::DataFolderLock::Result::Failed) unusable = lockError;
+    }
     if (!given) {
-        unusable = CheckDataFolder(ctx.paths().persistentData);
         logCheck->SetFile(logFile);
         if (!unusable)
             if (auto why = AddDataFolderLog(*logger, logFile))
                 engine::LogWarning("No log file: " + *why + "; the log shows on the terminal only");
+        startLog();
     }
-    engine::LogInfo("stickduel " STICKDUEL_VERSION " starting (data in " +
-                    ctx.paths().persistentData.string() + ")");
-    if (auto why = logCheck->Start(); !why.empty()) {
-        std::cerr << "stickduel: cannot write the log file " << logFile << ": " << why << "\n";
-        if (given) return 2;
-    }
-    if (given) unusable = CheckDataFolder(ctx.paths().persistentData);
     if (unusable) {
         engine::LogError("stickduel cannot start: the data folder is unusable: " + *unusable);
         return 2;
@@ -191,6 +218,11 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A closed terminal or an ending session hangs up: that is a quit too,
+    // unless the game was started to outlive it (nohup: the hang-up ignored).
+    struct sigaction hangUp {};
+    if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        std::signal(SIGHUP, OnSignal);
 
     app::GameApp game(options);
     if (!game.Start()) return 1;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <limits>
 
@@ -34,7 +35,27 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// "YYYY-MM-DD HH:MM:SS" (UTC), exactly, as a real date from 1970 to 9999.
+// The game's dates are nanoseconds from 1970 in 64 bits: from 1970 (earlier
+// dates are refused) to 2262-04-11 23:47:16, the last whole second they hold.
+using ClockSeconds = std::chrono::sys_seconds;
+constexpr ClockSeconds kFirstClock{};
+constexpr ClockSeconds kLastClock =
+    std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::time_point::max());
+
+std::string ClockText(ClockSeconds t) {
+    using namespace std::chrono;
+    auto day = floor<days>(t);
+    year_month_day date{day};
+    hh_mm_ss time{t - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                  static_cast<long>(time.seconds().count()));
+    return text;
+}
+
+// "YYYY-MM-DD HH:MM:SS" (UTC), exactly, as a real date the clock holds.
 std::optional<std::chrono::system_clock::time_point> ParseClock(const std::string& text) {
     using namespace std::chrono;
     constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
@@ -46,8 +67,10 @@ std::optional<std::chrono::system_clock::time_point> ParseClock(const std::strin
     auto field = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };
     year_month_day date{year(field(0, 4)), month(field(5, 2)), day(field(8, 2))};
     int h = field(11, 2), m = field(14, 2), sec = field(17, 2);
-    if (!date.ok() || date.year() < year(1970) || h > 23 || m > 59 || sec > 59) return std::nullopt;
-    return sys_days(date) + hours(h) + minutes(m) + seconds(sec);
+    if (!date.ok() || h > 23 || m > 59 || sec > 59) return std::nullopt;
+    ClockSeconds at = sys_days(date) + hours(h) + minutes(m) + seconds(sec);
+    if (at < kFirstClock || at > kLastClock) return std::nullopt;
+    return time_point_cast<system_clock::duration>(at);
 }
 
 }  // namespace
@@ -58,9 +81,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     std::string frames, fixedDt, screenshotFrame, seed, clock;
     std::vector<std::string> taps;
     cli.add_flag("--headless", o.headless, "Run without a window or an audio device");
-    auto* dataDir = cli.add_option("--data-dir", o.dataDir,
-                                   "Folder for the saved game, the log and other player data (default below)")
-                        ->type_name("DIR");
+    auto* dataDir =
+        cli.add_option(
+               "--data-dir", o.dataDir,
+               "Folder for the saved game, the log and other player data, one game at a time (default below)")
+            ->type_name("DIR");
     cli.add_option("--frames", frames, "Quit after this many frames")->type_name("N");
     cli.add_option("--fixed-dt", fixedDt, "Advance time by exactly this many seconds a frame (0.0001 to 1)")
         ->type_name("S");
@@ -85,7 +110,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             ->type_name("FILE");
     cli.add_flag("--verbose", o.verbose, "Show every log line on the terminal, not only warnings and errors");
     cli.add_option("--seed", seed, "Seed for the game's random numbers (0 to 4294967295)")->type_name("N");
-    cli.add_option("--clock", clock, "Start the game's date at this UTC moment; it runs on with game time")
+    cli.add_option("--clock", clock,
+                   "Start the game's date at this UTC moment (1970 to 2262-04-11); it runs on with game time")
         ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
     cli.add_option("--tap", taps, "Tap at X,Y (pixels from the top-left of 540x960) at frame N; repeatable")
         ->type_name("N:X,Y");
@@ -111,8 +137,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
 
     constexpr long long kMostFrames = std::numeric_limits<long>::max();
-    auto given = [&](const char* name) {
-        return cli.get_option(name)->count() > 0; };
+    auto given = [&](const char* name) { return cli.get_option(name)->count() > 0; };
     if (given("--frames")) {
         auto n = NumberIn(frames, 1LL, kMostFrames);
         if (!n)
@@ -142,7 +167,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         o.clock = ParseClock(clock);
         if (!o.clock)
             return Refuse("--clock " + Quoted(clock) +
-                          ": expected a date and time \"YYYY-MM-DD HH:MM:SS\" from 1970 to 9999");
+                          ": expected a date and time \"YYYY-MM-DD HH:MM:SS\" from " +
+                          ClockText(kFirstClock) + " to " + ClockText(kLastClock));
     }
     if (given("--until") && !ParseMissionStage(o.until))
         return Refuse("--until " + Quoted(o.until) + ": expected a mission and a stage, like \"2-1\"");

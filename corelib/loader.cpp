@@ -22,7 +22,6 @@ using engine::LogWarning;
 
 namespace {
 
-constexpr std::size_t kMaxIdLength = 128;
 // The folder of the data folder that holds the downloads.
 constexpr const char* kCacheFolder = "data1";
 

@@ -149,7 +149,9 @@ public:
         return g;
     }
 
-    // The cache id of a URL; none for an empty URL.
+    // The cache id of a URL; none for an empty URL. At most kMaxIdLength
+    // characters: a longer one keeps its end behind a hash of the whole.
+    static constexpr std::size_t kMaxIdLength = 128;
     static std::optional<std::string> GetAutoId(std::string_view url);
     // True when the id names a file directly inside the cache folder.
     static bool IsSafeCacheId(std::string_view id);

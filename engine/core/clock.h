@@ -8,6 +8,11 @@ namespace engine {
 
 using WallTime = std::chrono::system_clock::time_point;
 
+// `t` moved by `seconds`, held at the first or last moment a WallTime can
+// hold (1677 and 2262, in nanoseconds) instead of wrapping round: a date at
+// the end of the clock's range stands still there.
+WallTime WallAfter(WallTime t, std::chrono::duration<double> seconds);
+
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -225,17 +225,21 @@ bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* e
 }
 
 namespace {
-fs::path XdgFolder(const char* var, const char* fallback) {
-    if (const char* v = std::getenv(var); v && *v) return fs::path(v) / "stickduel";
+// Only absolute folders count: the XDG rules say a relative one is to be
+// ignored, and a home that is none would put the data wherever the game
+// happened to be started from.
+std::optional<fs::path> XdgFolder(const char* var, const char* fallback) {
+    if (const char* v = std::getenv(var); v && *v == '/') return fs::path(v) / "stickduel";
     const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : ".") / fallback / "stickduel";
+    if (!home || *home != '/') return std::nullopt;
+    return fs::path(home) / fallback / "stickduel";
 }
 }  // namespace
 
-fs::path DefaultPersistentFolder() {
+std::optional<fs::path> DefaultPersistentFolder() {
     return XdgFolder("XDG_DATA_HOME", ".local/share");
 }
-fs::path DefaultCacheFolder() {
+std::optional<fs::path> DefaultCacheFolder() {
     return XdgFolder("XDG_CACHE_HOME", ".cache");
 }
 

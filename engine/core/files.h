@@ -74,8 +74,9 @@ bool EnsureFolderWithin(const std::filesystem::path& root, const std::filesystem
 int RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view of = {});
 
 // The default data folders: $XDG_DATA_HOME/stickduel (or ~/.local/share/stickduel)
-// and $XDG_CACHE_HOME/stickduel (or ~/.cache/stickduel).
-std::filesystem::path DefaultPersistentFolder();
-std::filesystem::path DefaultCacheFolder();
+// and $XDG_CACHE_HOME/stickduel (or ~/.cache/stickduel). None without an
+// absolute folder in the variable or in $HOME.
+std::optional<std::filesystem::path> DefaultPersistentFolder();
+std::optional<std::filesystem::path> DefaultCacheFolder();
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/graphics.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/core/context.h"
@@ -32,6 +34,10 @@ void ForEachActive(World& world, F&& f) {
 }  // namespace
 
 Graphics::Graphics() = default;
+
+bool Graphics::ShowMessage(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
 
 Graphics::~Graphics() {
     Close();

@@ -61,6 +61,11 @@ public:
     // taken at the end of a frame); false with no renderer or no target.
     bool RenderCamera(Camera& camera);
 
+    // Shows `text` in a message window of its own and waits until the player
+    // closes it: a game that cannot start says why where its window would
+    // have opened. False when no such window could be shown.
+    static bool ShowMessage(const std::string& title, const std::string& text);
+
     // Pictures by file, loaded once per run; none while closed or unreadable.
     std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file);
 

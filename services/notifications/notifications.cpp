@@ -98,11 +98,9 @@ void EasyLocalNotification::CreateDailyNotifications() {
         notificationTable ? notificationTable() : std::vector<LocalNotificationRow>{};
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         try {
-            auto offset = std::chrono::duration_cast<engine::WallTime::duration>(
-                std::chrono::duration<double>(rows[i].time));
-            _localNotification->CreateNotification(i, std::string(engine::Trim(rows[i].title)),
-                                                   std::string(engine::Trim(rows[i].content)), now + offset,
-                                                   "");
+            _localNotification->CreateNotification(
+                i, std::string(engine::Trim(rows[i].title)), std::string(engine::Trim(rows[i].content)),
+                engine::WallAfter(now, std::chrono::duration<double>(rows[i].time)), "");
         } catch (const std::exception& e) {
             engine::LogWarning(fmt::format("Create daily notifications error: {0}", e.what()));
         }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -43,9 +44,11 @@ inline bool WaitFor(const std::function<bool()>& done, double seconds) {
 
 class ChildProcess {
 public:
-    // Starts `program` with `args`; stdout and stderr go to `outFile` and `errFile`.
+    // Starts `program` with `args`; stdout and stderr go to `outFile` and
+    // `errFile`. It runs in `folder` when one is given, else in this one's.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::filesystem::path& outFile, const std::filesystem::path& errFile)
+                 const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+                 const std::filesystem::path& folder = {})
         : outFile_(outFile), errFile_(errFile) {
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
@@ -57,7 +60,18 @@ public:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        // The signals that end a game as a player's desktop would, at their
+        // defaults whatever this test was started under (nohup ignores HUP).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t quits;
+        sigemptyset(&quits);
+        for (int sig : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&quits, sig);
+        posix_spawnattr_setsigdefault(&attributes, &quits);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ChildProcess(const ChildProcess&) = delete;
@@ -74,6 +88,19 @@ public:
     void Signal(int sig) const {
         if (running()) kill(pid_, sig);
     }
+
+    // Holds the child still (SIGSTOP) and returns once it is: false when it
+    // ended instead. Resume() lets it go on.
+    bool Pause() {
+        if (!running() || kill(pid_, SIGSTOP) != 0) return false;
+        int status = 0;
+        while (waitpid(pid_, &status, WUNTRACED) != pid_)
+            if (errno != EINTR) return false;
+        if (WIFSTOPPED(status)) return true;
+        status_ = status;
+        return false;
+    }
+    void Resume() const { Signal(SIGCONT); }
 
     // The raw wait status once the child has ended within `seconds`; nothing
     // when it is still running then.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -155,6 +156,31 @@ private:
     std::string error_, base_;
 };
 
+// An environment variable set (or, given nullptr, unset) for the scope; a
+// game started meanwhile inherits it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
 struct Outcome {
     std::optional<int> status;
     std::string log;     // the --log-file
@@ -213,28 +239,29 @@ protected:
 
     // Plays until the start-up names its first game event (requests take
     // real time, headless frames next to none), then ends the game as a
-    // player would (SIGTERM); a run that never gets there ends after
-    // runTimeout_ with whatever it logged.
-    Outcome RunToFirstEvent(const std::vector<std::string>& extra) {
+    // player or their desktop would (SIGTERM, or `signal`); a run that never
+    // gets there ends after runTimeout_ with whatever it logged.
+    Outcome RunToFirstEvent(const std::vector<std::string>& extra, int signal = SIGTERM) {
         std::vector<std::string> args = HeadlessArgs();
         args.insert(args.end(), extra.begin(), extra.end());
         auto started = std::chrono::steady_clock::now();
         ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
         WaitFor([&] { return !FirstGameEvent(ReadText(log_)).empty() || !game.running(); }, runTimeout_);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        game.Signal(SIGTERM);
+        game.Signal(signal);
         Outcome run = Finish(game, started);
         run.seconds = seconds;
         return run;
     }
 
     std::filesystem::path temp_, data_, log_;
-    double runTimeout_ = 60;  // seconds; a sanitised build on a busy machine is slow
+    std::filesystem::path runFolder_;  // the folder the game runs in (empty: the test's own)
+    double runTimeout_ = 60;           // seconds; a sanitised build on a busy machine is slow
 
 private:
     Outcome RunLogged(const std::vector<std::string>& args) {
         auto started = std::chrono::steady_clock::now();
-        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt");
+        ChildProcess game(STICKDUEL_GAME, args, temp_ / "out.txt", temp_ / "err.txt", runFolder_);
         return Finish(game, started);
     }
 

@@ -4,6 +4,7 @@
 // tables on loopback.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -66,22 +67,27 @@ TEST_F(GameRunTest, FirstStartTellsTheStoryThenAReturningPlayerIsGreetedByTheHou
     }
 }
 
-TEST_F(GameRunTest, SigtermEndsAPlayingGameCleanlyWithTheRecordSaved) {
-    // A returning player's record that only says what matters here; the
-    // rest of the record takes its defaults.
-    WriteRecord({{"signOutTime", HourNow() - 50},
-                 {"money", 4321},
-                 {"missionInfo", {{"mission", 1}, {"stage", 1}, {"maxStage", 4}, {"confirm", true}}}});
+TEST_F(GameRunTest, ASignalToQuitEndsAPlayingGameCleanlyWithTheRecordSaved) {
+    // SIGHUP is what a closed terminal or an ending desktop session sends.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        // A returning player's record that only says what matters here; the
+        // rest of the record takes its defaults.
+        WriteRecord({{"signOutTime", HourNow() - 50},
+                     {"money", 4321},
+                     {"missionInfo", {{"mission", 1}, {"stage", 1}, {"maxStage", 4}, {"confirm", true}}}});
 
-    Outcome run = RunToFirstEvent({});
-    ASSERT_EQ(FirstGameEvent(run.log), "GE_IdleReward") << run.log << run.err;
-    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
-    EXPECT_NE(run.log.find("stickduel stopped"), std::string::npos) << run.log;
-    json record = ReadRecord();
-    ASSERT_TRUE(record.is_object()) << ReadText(Record());
-    EXPECT_NEAR(record["signOutTime"].get<int>(), HourNow(), 1) << "the quit did not stamp the sign-out hour";
-    // Idle income may have paid while the game scene ran; nothing took money.
-    EXPECT_GE(record["money"].get<int>(), 4321);
+        Outcome run = RunToFirstEvent({}, signal);
+        ASSERT_EQ(FirstGameEvent(run.log), "GE_IdleReward") << run.log << run.err;
+        ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_NE(run.log.find("stickduel stopped"), std::string::npos) << run.log;
+        json record = ReadRecord();
+        ASSERT_TRUE(record.is_object()) << ReadText(Record());
+        EXPECT_NEAR(record["signOutTime"].get<int>(), HourNow(), 1)
+            << "the quit did not stamp the sign-out hour";
+        // Idle income may have paid while the game scene ran; nothing took money.
+        EXPECT_GE(record["money"].get<int>(), 4321);
+    }
 }
 
 TEST_F(GameRunTest, TheClockOptionSetsTheDateTheGameStampsAndItRunsOnWithGameTime) {

@@ -26,6 +26,28 @@ long Money(const std::string& record) {
     return std::regex_search(record, m, money) ? std::stol(m[1].str()) : -1;
 }
 
+// `base`/ddd.../ddd, exactly `length` characters long, in components no
+// longer than a file name may be.
+fs::path PathOfLength(const fs::path& base, size_t length) {
+    std::string path = base.string();
+    while (path.size() < length)
+        path += "/" + std::string(std::min<size_t>(200, length - path.size() - 1), 'd');
+    return path;
+}
+
+// Every path under `folder` with its last change and what it holds (a
+// folder's names): a second game that wrote, added or appended anything
+// changes it.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        auto changed = fs::last_write_time(entry.path()).time_since_epoch().count();
+        files[entry.path().string()] =
+            std::to_string(changed) + "\n" + (entry.is_regular_file() ? ReadText(entry.path()) : "");
+    }
+    return files;
+}
+
 std::string Nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
@@ -71,6 +93,9 @@ TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithS
         {{"--clock", "1969-12-31 23:59:59"}, "--clock \"1969-12-31 23:59:59\""},
         {{"--clock", "2026-12-24T10:00:00"}, "--clock \"2026-12-24T10:00:00\""},
         {{"--clock", " 2026-12-24 10:00:00"}, "--clock"},
+        // Past the last second the clock holds (nanoseconds from 1970 in 64 bits).
+        {{"--clock", "2262-04-11 23:47:17"}, "from 1970-01-01 00:00:00 to 2262-04-11 23:47:16"},
+        {{"--clock", "9999-12-31 23:59:59"}, "--clock \"9999-12-31 23:59:59\""},
         {{"--until", "2"}, "--until \"2\""},
         {{"--until", "0-1"}, "--until \"0-1\""},
         {{"--until", "1-2x"}, "--until \"1-2x\""},
@@ -86,6 +111,9 @@ TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithS
         {{"--data-dir", (temp_ / "a-file").string()}, "is not a folder"},
         {{"--data-dir", (temp_ / "a-file" / "data").string()}, "the data folder is unusable"},
         {{"--data-dir", (temp_ / std::string(300, 'K')).string()}, "File name too long"},
+        // The folder itself may be made, but not the files the game keeps in it.
+        {{"--data-dir", PathOfLength(temp_, 4060).string()}, "is too long for the game's files"},
+        {{"--data-dir", PathOfLength(temp_, 4095).string()}, "is too long for the game's files"},
     };
     // Permissions bind every user but root.
     if (geteuid() != 0) {
@@ -110,7 +138,122 @@ TEST_F(HostileInputTest, ABadCommandLineOrAnUnusableDataFolderStopsTheStartWithS
         EXPECT_FALSE(fs::exists(data_)) << "a refused start made the data folder";
         EXPECT_FALSE(fs::exists(temp_ / "xdg-data")) << "a refused start made the default data folder";
         EXPECT_FALSE(fs::exists(temp_ / "no-such-folder")) << "the log file's folder was made";
+        EXPECT_FALSE(fs::exists(PathOfLength(temp_, 200))) << "a data folder too long was made";
     }
+}
+
+TEST_F(HostileInputTest, ADataFolderAsLongAsTheGamesFilesAllowKeepsEveryFile) {
+    // The longest data folder path the start-up takes: every file the game
+    // makes in it, down to the temporary files of its writes, must be made.
+    data_ = PathOfLength(temp_, 4095 - 146);
+    Outcome run = Play(kFramesToFirstEvent);
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_FALSE(Contains(run.log, "Cannot")) << run.log;
+    EXPECT_FALSE(Contains(run.log, "cannot")) << run.log;
+    EXPECT_EQ(Money(ReadText(Record())), 1000) << "no new player's record saved";
+}
+
+TEST_F(HostileInputTest, WithoutAHomeFolderTheStartIsRefusedUnlessADataFolderIsNamed) {
+    // Run from a folder of its own: data put beside the game would show there.
+    runFolder_ = temp_ / "started-in";
+    fs::create_directories(runFolder_);
+    struct Case {
+        const char* what;
+        const char* home;     // nullptr: not set
+        const char* xdgData;  // nullptr: not set
+    };
+    const Case cases[] = {
+        {"HOME not set", nullptr, nullptr},
+        {"HOME empty", "", nullptr},
+        {"HOME relative", "home", nullptr},
+        // The XDG rules say a relative folder is to be ignored.
+        {"HOME not set, XDG_DATA_HOME relative", nullptr, "data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv home("HOME", c.home), xdgData("XDG_DATA_HOME", c.xdgData);
+        Outcome run = Run({"--headless", "--frames", "5"});
+        EXPECT_TRUE(Exited(run.status, 2)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_EQ(Count(run.err, "\n"), 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, "--data-dir")) << run.err;
+        EXPECT_TRUE(fs::is_empty(runFolder_)) << "the start made something where it was started";
+    }
+    {
+        ScopedEnv home("HOME", nullptr), xdgData("XDG_DATA_HOME", nullptr);
+        Outcome run = Run({"--headless", "--frames", "5", "--data-dir", data_.string()});
+        EXPECT_TRUE(Exited(run.status, 0)) << "a named data folder needs no home\n" << run.err;
+        EXPECT_TRUE(fs::is_directory(data_));
+    }
+    // With a home, a relative XDG_DATA_HOME is passed over for it.
+    ScopedEnv home("HOME", (temp_ / "home").c_str()), xdgData("XDG_DATA_HOME", "data");
+    Outcome run = Run({"--headless", "--frames", "5"});
+    EXPECT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_TRUE(fs::is_directory(temp_ / "home" / ".local" / "share" / "stickduel"));
+    EXPECT_TRUE(fs::is_empty(runFolder_)) << "the data went where the game was started";
+}
+
+TEST_F(HostileInputTest, TheClockAtItsLastSecondStandsStillInsteadOfWrapping) {
+    // Two minutes of play and the daily reminders, days ahead, from the
+    // last second the clock holds: 2262-04-11 23:47:16 is hour 2562047.
+    Outcome run = Play(120, {"--clock", "2262-04-11 23:47:16", "--fixed-dt", "1"});
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    std::string record = ReadText(Record());
+    EXPECT_TRUE(Contains(record, "\"signOutTime\":2562047")) << record.substr(0, 400);
+    // The reminders, due days ahead, are due at once on a clock that stands
+    // still, and are never planned for 1677.
+    std::string reminders = ReadText(data_ / "notifications.json");
+    EXPECT_FALSE(Contains(reminders, "1677-")) << reminders;
+    std::string analytics = ReadText(data_ / "analytics.jsonl");
+    EXPECT_TRUE(Contains(analytics, "\"time\":\"2262-04-11T23:47:16Z\"")) << analytics.substr(0, 400);
+    EXPECT_FALSE(Contains(analytics, "1677-")) << analytics.substr(0, 400);
+}
+
+TEST_F(HostileInputTest, OneGameAtATimePlaysOnADataFolderAndAKilledOneHoldsItNoLonger) {
+    // Windowed without a display, the game plays offscreen: a window of its
+    // own or not, each kind of run holds the folder.
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    struct Mode {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const Mode headless{"headless", {"--headless"}}, windowed{"windowed", {}};
+    for (auto [first, second] : {std::pair{headless, windowed}, std::pair{windowed, headless}}) {
+        SCOPED_TRACE(std::string(first.what) + " game, then a " + second.what + " one");
+        fs::remove_all(data_);
+        fs::path firstLog = temp_ / (std::string(first.what) + "-then-" + second.what + ".log");
+        std::vector<std::string> args = first.args;
+        args.insert(args.end(), {"--data-dir", data_.string(), "--log-file", firstLog.string()});
+        ChildProcess game(STICKDUEL_GAME, args, temp_ / "first.out", temp_ / "first.err");
+        ASSERT_TRUE(WaitFor([&] { return !FirstGameEvent(ReadText(firstLog)).empty(); }, runTimeout_))
+            << ReadText(firstLog) << game.Err();
+        // Held still, the first game changes nothing while the second runs.
+        ASSERT_TRUE(game.Pause());
+        auto before = Snapshot(data_);
+        args = second.args;
+        args.insert(args.end(), {"--data-dir", data_.string(), "--frames", "60"});
+        Outcome run = Run(args);
+        EXPECT_TRUE(Exited(run.status, 2)) << DescribeStatus(run.status) << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.err, "stickduel is already running with data in " + data_.string()))
+            << run.err;
+        auto after = Snapshot(data_);
+        for (const auto& [file, was] : before) EXPECT_EQ(after[file], was) << file << " was changed";
+        EXPECT_EQ(after.size(), before.size()) << "the second game added files";
+        game.Resume();
+        game.Signal(SIGTERM);
+        auto ended = game.Wait(runTimeout_);
+        EXPECT_TRUE(Exited(ended, 0)) << DescribeStatus(ended) << "\n" << game.Err();
+    }
+    // The kernel lets go of a dead game's hold, however it died.
+    fs::path firstLog = temp_ / "killed.log";
+    ChildProcess killed(STICKDUEL_GAME,
+                        {"--headless", "--data-dir", data_.string(), "--log-file", firstLog.string()},
+                        temp_ / "killed.out", temp_ / "killed.err");
+    ASSERT_TRUE(WaitFor([&] { return !FirstGameEvent(ReadText(firstLog)).empty(); }, runTimeout_));
+    killed.Signal(SIGKILL);
+    ASSERT_TRUE(killed.Wait(runTimeout_));
+    Outcome run = Play(kFramesToFirstEvent);
+    ASSERT_TRUE(Exited(run.status, 0)) << DescribeStatus(run.status) << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.log, "Game event: GE_")) << run.log;
 }
 
 TEST_F(HostileInputTest, ASaveFolderThatCannotBeMadeIsAWarningAndTheGamePlaysOnWithoutSaving) {
