@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "corelib/loader.h"
+#include "engine/core/files.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ namespace {
 // ".tmp-XXXXXX". The record's, the portraits' and the logs' paths are shorter.
 constexpr std::size_t kLongestFileInDataFolder = std::string_view("/data1/").size() +
                                                  corelib::Loader::kMaxIdLength +
-                                                 std::string_view(".tmp-XXXXXX").size();
+                                                 engine::kTemporaryMark.size() + engine::kTemporaryLetters;
 }  // namespace
 
 std::optional<std::string> CheckRoomForFiles(const std::filesystem::path& folder) {

@@ -47,7 +47,7 @@ std::string ClockText(ClockSeconds t) {
     auto day = floor<days>(t);
     year_month_day date{day};
     hh_mm_ss time{t - day};
-    char text[32];
+    char text[80];  // room for whatever the format can print
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),

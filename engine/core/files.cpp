@@ -151,16 +151,11 @@ bool EnsureFolderWithin(const fs::path& root, const fs::path& sub, std::string* 
 }
 
 namespace {
-// The name mkostemp gives a temporary of WriteFileAtomic: "<file>" + this +
-// six letters or digits.
-constexpr std::string_view kTempMark = ".tmp-";
-constexpr std::size_t kTempLetters = 6;
-
 bool IsTemporaryName(std::string_view name) {
-    if (name.size() <= kTempMark.size() + kTempLetters) return false;
-    std::size_t at = name.size() - kTempLetters - kTempMark.size();
-    if (name.substr(at, kTempMark.size()) != kTempMark) return false;
-    for (char c : name.substr(name.size() - kTempLetters))
+    if (name.size() <= kTemporaryMark.size() + kTemporaryLetters) return false;
+    std::size_t at = name.size() - kTemporaryLetters - kTemporaryMark.size();
+    if (name.substr(at, kTemporaryMark.size()) != kTemporaryMark) return false;
+    for (char c : name.substr(name.size() - kTemporaryLetters))
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
 }
@@ -173,7 +168,7 @@ int RemoveStaleTemporaries(const fs::path& folder, std::string_view of) {
         std::string name = it->path().filename().string();
         if (!IsTemporaryName(name)) continue;
         if (!of.empty() &&
-            std::string_view(name).substr(0, name.size() - kTempMark.size() - kTempLetters) != of)
+            std::string_view(name).substr(0, name.size() - kTemporaryMark.size() - kTemporaryLetters) != of)
             continue;
         struct stat st {};
         // unlink removes a name, never what a link leads to; lstat keeps
@@ -190,7 +185,7 @@ bool WriteFileAtomic(const fs::path& path, std::string_view data, std::string* e
     // mkostemp makes a new file under a name of its own (O_CREAT | O_EXCL):
     // whatever already lies beside the target, a symlink above all, is never
     // opened.
-    std::string temp = path.string() + std::string(kTempMark) + std::string(kTempLetters, 'X');
+    std::string temp = path.string() + std::string(kTemporaryMark) + std::string(kTemporaryLetters, 'X');
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return Fail(error, "cannot open a temporary file for " + path.string());
     auto abandon = [&](const std::string& what) {

@@ -64,6 +64,11 @@ bool EnsureFolder(const std::filesystem::path& folder, std::string* error = null
 bool EnsureFolderWithin(const std::filesystem::path& root, const std::filesystem::path& sub,
                         std::string* error = nullptr);
 
+// How WriteFileAtomic names a temporary: "<file>" + kTemporaryMark + this
+// many letters or digits (what a path of the game's files must leave room for).
+inline constexpr std::string_view kTemporaryMark = ".tmp-";
+inline constexpr std::size_t kTemporaryLetters = 6;
+
 // Removes what writes cut short (a kill, a crash) left in `folder`: regular
 // files named as WriteFileAtomic names its temporaries, "<file>.tmp-" and six
 // letters or digits, for the file `of` only, or for any file when `of` is
