@@ -20,11 +20,11 @@
 #include "game/battle/duel_player.h"
 #include "game/data/campaign.h"
 #include "game/data/global_va.h"
+#include "game/progress/player_figures.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
 #include "game/screens/screen_view.h"
 #include "game/screens/ui_duel_player_stat.h"
-#include "game/screens/view_player_info.h"
 #include "game/training/anim_events.h"
 #include "services/ads/ad_system.h"
 #include "varasset/vasset.h"
@@ -176,29 +176,25 @@ void ViewMissionBrief::ResetUI() {
             if (auto* marker = m_vsStagePosition.get()) marker->SetState(index, true);
         });
     }
-    ResetInfoPlayer();
+    // The enemy first: the colours compare the player with his record.
     if (auto* enemy = m_enemyUI.get()) enemy->Refresh();
+    ResetInfoPlayer();
 }
 
 void ViewMissionBrief::ResetInfoPlayer() {
-    UserInfo* user = Player();
-    if (!user) return;
-    ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
-    const int level = campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage);
-    // The same figures the player-info popup shows.
     PlayerFigures figures;
     if (!CurrentPlayerFigures(varasset::ValueOf(nUpgradeHP), varasset::ValueOf(nUpgradePower), figures))
         return;
-    const int hp = figures.hp, power = figures.damage;
-    if (auto* ui = m_playerUI.get()) ui->Refresh(nullptr, hp, power);
-    if (PlayerLevel* enemy = enemies ? enemies->GetInfo(level) : nullptr) ChangeColorText(hp, power, *enemy);
+    if (auto* ui = m_playerUI.get()) ui->Refresh(nullptr, figures.hp, figures.damage);
+    const auto& enemy = enemyInfo ? enemyInfo->Value() : nullptr;
+    if (enemy) ChangeColorText(figures.hp, figures.damage, enemy->maxHp, enemy->damage);
 }
 
-void ViewMissionBrief::ChangeColorText(int hpPlayer, int powerPlayer, const PlayerLevel& enemy) {
-    const bool hpBehind = hpPlayer < enemy.hp;
+void ViewMissionBrief::ChangeColorText(int hpPlayer, int powerPlayer, int hpEnemy, int powerEnemy) {
+    const bool hpBehind = hpPlayer < hpEnemy;
     Paint(m_hpPlayerTxt.get(), hpBehind ? kBehind : kAhead);
     Paint(m_hpEnemyTxt.get(), hpBehind ? kAhead : kBehind);
-    const bool powerBehind = powerPlayer < enemy.power;
+    const bool powerBehind = powerPlayer < powerEnemy;
     Paint(m_powerPlayerTxt.get(), powerBehind ? kBehind : kAhead);
     Paint(m_powerEnemyTxt.get(), powerBehind ? kAhead : kBehind);
 }

@@ -8,9 +8,11 @@
 // "Mission Hide", now and then shows an interstitial advert, and goes back to
 // the main base.
 //
-// The player's figures climb from the previous level's to the current
-// level's in thirds, one third per stat level bought in that training since
-// the last duel (nUpgradeHP, nUpgradePower).
+// The player's figures are the ones he fights with (game/progress/
+// player_figures.h): they climb toward the stage's level in thirds, one
+// third per stat level bought in that training since the last duel
+// (nUpgradeHP, nUpgradePower), and the colours compare them with the figures
+// the enemy fights with.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -43,7 +45,6 @@ namespace game {
 class AnimEvents;
 class DuelPlayerAsset;
 class UI_DuelPlayerStat;
-struct PlayerLevel;
 
 // The picture file of a sprite resource (content/sprites/<id>.png, the id
 // trimmed), relative to the content folder; empty when there is none.
@@ -79,7 +80,7 @@ public:
     void ResetInfoPlayer();
     // `level` is a level index (mission x 4 + stage - 4).
     void OnClickStage(int level);
-    void ChangeColorText(int hpPlayer, int powerPlayer, const PlayerLevel& enemy);
+    void ChangeColorText(int hpPlayer, int powerPlayer, int hpEnemy, int powerEnemy);
     void OnClickClose();
     void OnClickFight();
     // The end of "Mission Hide" ("handleClose") and of "Mission Fight" ("handleFight").
