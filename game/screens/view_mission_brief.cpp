@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "game/battle/duel_player.h"
 #include "game/data/campaign.h"
 #include "game/data/global_va.h"
+#include "game/progress/game_utilities.h"
 #include "game/progress/player_figures.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
@@ -99,7 +101,8 @@ void ViewMissionBrief::StartComponent() {
     if (!view) return;
     view->GetElements(m_stageTxt, "stageTxt", m_closeBtn, "closeBtn", m_vsMap, "vsMap", m_player, "player",
                       m_enemy, "enemy", m_fightBtn, "fightBtn", m_vsFight, "vsFight", m_viewAnimator,
-                      "viewAnimator", m_animEvents, "animEvents", m_vsStagePosition, "vsStagePosition");
+                      "viewAnimator", m_animEvents, "animEvents", m_vsStagePosition, "vsStagePosition",
+                      m_txtFightHint, "txtFightHint");
     corelib::PrefabModule *player = m_player.get(), *enemy = m_enemy.get();
     if (player) {
         m_hpPlayerTxt = player->GetElementT<engine::Text>("textHP");
@@ -165,6 +168,7 @@ void ViewMissionBrief::ResetUI() {
     if (auto* map = m_vsMap.get()) map->SetState(stage - 1, true);
     if (auto* marker = m_vsStagePosition.get()) marker->SetState(stage - 1, true);
     if (auto* fight = m_vsFight.get()) fight->SetState(FightOpen() ? 1 : 0, true);
+    ShowFightHint();
     for (size_t i = 0; i < m_stageBtn.size(); ++i) {
         engine::Button* button = m_stageBtn[i].get();
         if (!button) continue;
@@ -190,6 +194,26 @@ void ViewMissionBrief::ResetInfoPlayer() {
     if (enemy) ChangeColorText(figures.hp, figures.damage, enemy->maxHp, enemy->damage);
 }
 
+void ViewMissionBrief::ShowFightHint() {
+    engine::Text* hint = m_txtFightHint.get();
+    UserInfo* user = Player();
+    ListTrainingRequireAsset* table = GlobalVA::lstTraining();
+    if (!hint || !user || !table) return;
+    std::string missing;
+    for (std::string training : {"run", "shoot"}) {
+        if (!HaveConditionTraining(*table, user->missionInfo.mission, user->missionInfo.stage, training))
+            continue;
+        int done = 0, required = 0;
+        GetTrainingRequireProgress(*table, training, done, required);
+        // The money text keeps the widest counts inside the hint's one line.
+        std::string counts =
+            GameUtilities::Currencies::Convert(done) + "/" + GameUtilities::Currencies::Convert(required);
+        training[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(training[0])));
+        missing += (missing.empty() ? "" : " \u00b7 ") + training + " " + counts;
+    }
+    hint->text = "Train to fight" + (missing.empty() ? std::string() : ": " + missing);
+}
+
 void ViewMissionBrief::ChangeColorText(int hpPlayer, int powerPlayer, int hpEnemy, int powerEnemy) {
     const bool hpBehind = hpPlayer < hpEnemy;
     Paint(m_hpPlayerTxt.get(), hpBehind ? kBehind : kAhead);
@@ -206,9 +230,12 @@ void ViewMissionBrief::OnClickStage(int level) {
     if (level == campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage)) {
         if (enemyUI) enemyUI->Refresh();
         if (auto* fight = m_vsFight.get()) fight->SetState(FightOpen() ? 1 : 0, true);
+        ShowFightHint();
         return;
     }
     // Another stage's enemy: his face, not his figures, and no fight.
+    if (engine::Text* hint = m_txtFightHint.get())
+        hint->text = "Tap stage " + std::to_string(user->missionInfo.stage) + " to fight";
     ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
     PlayerLevel* row = enemies ? enemies->GetInfo(level) : nullptr;
     if (enemyUI) enemyUI->Refresh(row ? LoadSpriteResource(row->id) : nullptr, 0, 0);

@@ -78,6 +78,9 @@ public:
     void ShowView();
     void ResetUI();
     void ResetInfoPlayer();
+    // The locked fight's hint: each open training's steps done toward the
+    // stage's goal ("Train to fight: Run 6/9 · Shoot 9/9").
+    void ShowFightHint();
     // `level` is a level index (mission x 4 + stage - 4).
     void OnClickStage(int level);
     void ChangeColorText(int hpPlayer, int powerPlayer, int hpEnemy, int powerEnemy);
@@ -92,6 +95,7 @@ public:
 
     corelib::PrefabModule* view() const { return m_view.get(); }
     engine::Text* stageText() const { return m_stageTxt.get(); }
+    engine::Text* fightHintText() const { return m_txtFightHint.get(); }
     engine::Text* hpPlayerText() const { return m_hpPlayerTxt.get(); }
     engine::Text* powerPlayerText() const { return m_powerPlayerTxt.get(); }
     engine::Text* hpEnemyText() const { return m_hpEnemyTxt.get(); }
@@ -125,6 +129,7 @@ private:
     engine::WeakRef<engine::Text> m_powerPlayerTxt;
     engine::WeakRef<engine::Text> m_hpEnemyTxt;
     engine::WeakRef<engine::Text> m_powerEnemyTxt;
+    engine::WeakRef<engine::Text> m_txtFightHint;
     bool built_ = false;
 };
 

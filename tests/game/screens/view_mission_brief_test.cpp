@@ -17,6 +17,8 @@
 #include "engine/ui/graphic.h"
 #include "game/battle/duel_player.h"
 #include "game/data/config_tables.h"
+#include "game/progress/training_require.h"
+#include "game/progress/user_info.h"
 #include "game/screens/view_player_info.h"
 #include "tests/game/screens/brief_search_fixture.h"
 #include "varasset/vasset.h"
@@ -237,6 +239,61 @@ TEST_F(MissionBriefTest, ALookedAtStageShowsUnknownFiguresAndShutsTheFightUntilT
     user().GetTrainingStat("speed", "run")->level = 0;
     b.OnClickStage(2);
     EXPECT_EQ(b.vsFight()->state(), 0);
+}
+
+// The shut fight says what it still needs: each open training's steps done
+// toward the stage's goal, on one line inside its box at the widest counts.
+TEST_F(MissionBriefTest, TheShutFightSaysWhatEachTrainingStillNeeds) {
+    ASSERT_TRUE(loaded_);
+    auto stat = [&](const char* type, const char* training, int level, int times) {
+        game::UserStat* s = user().GetTrainingStat(type, training);
+        ASSERT_NE(s, nullptr);
+        s->level = level;
+        s->times = times;
+    };
+    // Mission 1 stage 2 asks for run levels 1 (from none) and shoot levels 2
+    // (from 1), three steps a level: nine steps each.
+    At(1, 2);
+    stat("exercise", "run", 2, 0);
+    stat("speed", "run", 1, 2);
+    stat("ability", "run", 1, 1);
+    for (const char* type : {"exercise", "speed", "ability"}) stat(type, "shoot", 3, 0);
+    ViewMissionBrief& b = Build();
+    Show();
+    engine::Text* hint = b.fightHintText();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(b.vsFight()->state(), 0);
+    EXPECT_TRUE(hint->gameObject().activeInHierarchy());
+    EXPECT_EQ(hint->text, "Train to fight: Run 6/9 \u00b7 Shoot 9/9");
+
+    b.OnClickStage(4);
+    EXPECT_EQ(hint->text, "Tap stage 2 to fight") << "another stage's enemy is not this stage's fight";
+    b.OnClickStage(2);
+    EXPECT_EQ(hint->text, "Train to fight: Run 6/9 \u00b7 Shoot 9/9");
+
+    // Only the shoot training is open at the first stage.
+    At(1, 1);
+    for (const char* type : {"exercise", "speed", "ability"}) stat(type, "shoot", 1, 1);
+    Show();
+    EXPECT_EQ(hint->text, "Train to fight: Shoot 3/9");
+
+    // The widest counts an int allows: nearly a billion steps each way.
+    auto* table = Asset<game::ListTrainingRequireAsset>("TrainingRequire");
+    ASSERT_TRUE(
+        table->FromTSV("mission\tstage\ttrainingId\texercise\tspeed\tability\n"
+                       "1\t1\trun\t111111111\t111111111\t111111111\n"
+                       "1\t1\tshoot\t111111111\t111111111\t111111111"));
+    for (const char* training : {"run", "shoot"})
+        for (const char* type : {"exercise", "speed", "ability"}) stat(type, training, 111111111, 2);
+    Show();
+    EXPECT_EQ(hint->text, "Train to fight: Run 1000M/1000M \u00b7 Shoot 1000M/1000M");
+    engine::TextStyle style;
+    style.size = hint->fontSize;
+    style.bold = hint->bold;
+    glm::ivec2 size = graphics().renderer()->MeasureText(hint->text, style);
+    const engine::RectF& box = hint->gameObject().GetComponent<engine::RectTransform>()->rect();
+    EXPECT_LE(size.x, box.w);
+    EXPECT_LE(size.y, box.h);
 }
 
 TEST_F(MissionBriefTest, ASecondBuildWarnsAndKeepsTheFirst) {
