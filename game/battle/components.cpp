@@ -46,6 +46,8 @@ void RegisterBattleAssetTypes(varasset::AssetTypes& types) {
         auto& asset = static_cast<DuelPlayerAsset&>(o);
         varasset::asset_loading::Configure(asset, e);
         if (const auto* v = e.Take("isPlayer")) asset.isPlayer = e.Bool(*v, "isPlayer");
+        asset.nUpgradeHP = varasset::LinkAsset<varasset::IntAsset>(e, "nUpgradeHP", "IntAsset");
+        asset.nUpgradePower = varasset::LinkAsset<varasset::IntAsset>(e, "nUpgradePower", "IntAsset");
     };
     types.Register("DuelPlayerAsset", std::move(type));
 }

@@ -6,9 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/render/graphics.h"
-#include "game/data/campaign.h"
 #include "game/data/global_va.h"
+#include "game/progress/player_figures.h"
 #include "game/training/photo_avatar.h"
+#include "varasset/vasset.h"
 
 namespace game {
 
@@ -20,20 +21,31 @@ void DuelPlayerAsset::ResetInfo() {
     if (!user || !fights || !_value) return;
     FightInfo* fight = fights->GetFightInfo(user->missionInfo.mission, user->missionInfo.stage);
     if (!fight) return;
-    int level = campaign::SaturatingAdd(fight->enemyLevel, isPlayer ? 1 : 0);
-    ListPlayerLevelAsset* table = isPlayer ? GlobalVA::lstPlayerLevelAsset() : GlobalVA::lstEnemyLevelAsset();
-    PlayerLevel* row = table ? table->GetInfo(level) : nullptr;
-    if (!row) {
-        // The tables are checked against the fights when they ship; a fetched
-        // table that lacks the row keeps the last good record.
-        engine::LogWarning("No " + std::string(isPlayer ? "player" : "enemy") + " level row " +
-                           std::to_string(level) + " for " + name());
-        return;
+    if (isPlayer) {
+        PlayerFigures figures;
+        // Without the row the table has already warned; the last good record stays.
+        if (!PlayerFiguresFor(*fight, varasset::ValueOf(nUpgradeHP), varasset::ValueOf(nUpgradePower),
+                              figures))
+            return;
+        _value->maxHp = _value->hp = figures.hp;
+        _value->damage = figures.damage;
+        _value->resourceId = figures.resourceId;
+        _value->level = figures.level;
+    } else {
+        const int level = fight->enemyLevel;
+        ListPlayerLevelAsset* table = GlobalVA::lstEnemyLevelAsset();
+        PlayerLevel* row = table ? table->GetInfo(level) : nullptr;
+        if (!row) {
+            // The tables are checked against the fights when they ship; a fetched
+            // table that lacks the row keeps the last good record.
+            engine::LogWarning("No enemy level row " + std::to_string(level) + " for " + name());
+            return;
+        }
+        _value->maxHp = _value->hp = row->hp;
+        _value->damage = row->power;
+        _value->resourceId = std::string(engine::Trim(row->id));
+        _value->level = level;
     }
-    _value->maxHp = _value->hp = row->hp;
-    _value->damage = row->power;
-    _value->resourceId = std::string(engine::Trim(row->id));
-    _value->level = level;
     FinishEditValueDirectly();
 }
 

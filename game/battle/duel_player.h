@@ -1,9 +1,11 @@
 // A fighter's duel record (model, health, damage, level) and the record asset
 // that fills it from the level tables for the player's current mission and
 // stage. The enemy takes the fight's enemy level from the enemy table; the
-// player is always one level above, from the player table. The record's
-// fields are mirrored by member assets (hp and damage among them), which the
-// duel reads and lowers.
+// player takes the figures the screens show him (game/progress/
+// player_figures.h): one level above the enemy once he has trained for the
+// stage, climbing toward it with the stat levels gained since the last duel.
+// The record's fields are mirrored by member assets (hp and damage among
+// them), which the duel reads and lowers.
 #pragma once
 #include <memory>
 #include <string>
@@ -13,6 +15,9 @@
 
 namespace engine {
 class Texture;
+}
+namespace varasset {
+class IntAsset;
 }
 
 namespace game {
@@ -37,6 +42,10 @@ public:
     using VClassAssetT::VClassAssetT;
 
     bool isPlayer = false;
+    // The player's stat levels gained since the last duel in the run and the
+    // shoot training (the player's record only; none counts as 0).
+    varasset::IntAsset* nUpgradeHP = nullptr;
+    varasset::IntAsset* nUpgradePower = nullptr;
 
     // Refills the record for the current mission and stage and announces it;
     // no registry yet, no fight entry (or no row for the level) leaves it as it was.

@@ -224,6 +224,21 @@ bool GetTrainingRequireProgress(const ListTrainingRequireAsset& table, std::stri
     return true;
 }
 
+int LevelsGainedThisStage(const ListTrainingRequireAsset& table, std::string_view trainingId) {
+    UserInfo& user = CurrentUser();
+    const TrainingRequire *newRow = nullptr, *oldRow = nullptr;
+    if (!GetTrainingRequireRows(table, user.missionInfo.mission, user.missionInfo.stage, trainingId, newRow,
+                                oldRow))
+        return 0;
+    long long gained = 0;
+    for (const UserStat& stat : user.GetUserTraining(trainingId).lstUserStat) {
+        const long long from = (oldRow ? oldRow->GetLevelStat(stat.type) : 0) + 1LL;
+        const long long top = newRow->GetLevelStat(stat.type) + 1LL;
+        gained += std::max(0LL, std::min<long long>(stat.level, top) - from);
+    }
+    return static_cast<int>(std::min<long long>(gained, INT_MAX));
+}
+
 bool CheckMax(const ListTrainingRequireAsset& table, const UserStat& userStat) {
     const UserInfo& user = CurrentUser();
     const TrainingRequire* row =

@@ -59,6 +59,12 @@ bool CalculateStatProgress(const TrainingRequire* oldTraining, const TrainingReq
 bool GetTrainingRequireProgress(const ListTrainingRequireAsset& table, std::string_view trainingId,
                                 int& nDone, int& nRequired);
 
+// The stat levels the player has gained in a training since the current
+// stage began: each stat starts a stage one level above the previous row's
+// (level 1 for the training's first row) and gains up to one above the
+// current row's. 0 when the training has no row at this stage.
+int LevelsGainedThisStage(const ListTrainingRequireAsset& table, std::string_view trainingId);
+
 // The stat is past the current stage's row for its training (or the
 // training is not open at this stage, so it never blocks the fight).
 bool CheckMax(const ListTrainingRequireAsset& table, const UserStat& userStat);

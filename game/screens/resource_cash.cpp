@@ -52,8 +52,10 @@ void ResourceCash::MatchingParameter(corelib::PrefabModule* view, varasset::Bool
     }
     if (x2Money && x2Money->onChange)
         x2Money->onChange->RemoveListener<&ResourceCash::RefreshIdleMoney>(this);
+    ListenToSharedDirty(false);
     x2Money = x2MoneyAsset;
     isDirty = isDirtyAsset;
+    ListenToSharedDirty(true);
     if (x2Money && x2Money->onChange) {
         x2Money->onChange->RemoveListener<&ResourceCash::RefreshIdleMoney>(this);
         x2Money->onChange->AddListener<&ResourceCash::RefreshIdleMoney>(this);
@@ -86,7 +88,19 @@ void ResourceCash::RefreshIdleMoney() {
 }
 
 void ResourceCash::SetDirty() {
+    _recount = true;
     if (isDirty) isDirty->Value(true);
+}
+
+void ResourceCash::HandleSharedDirty() {
+    if (isDirty && isDirty->Value()) _recount = true;
+}
+
+void ResourceCash::ListenToSharedDirty(bool listen) {
+    varasset::VEvent* changed = isDirty ? isDirty->onChange : nullptr;
+    if (!changed) return;
+    changed->RemoveListener<&ResourceCash::HandleSharedDirty>(this);
+    if (listen) changed->AddListener<&ResourceCash::HandleSharedDirty>(this);
 }
 
 void ResourceCash::CashTextRefresh(int value) {
@@ -154,13 +168,17 @@ void ResourceCash::LateUpdate() {
             }
             if (fill <= kFillRearm) _setPlayVfxFillMoney = true;
         }
-    if (isDirty && isDirty->Value()) {
+    // A flag raised with no change event to tell the counters (a bare
+    // asset) still reaches the first counter to look.
+    if (_recount || (isDirty && isDirty->Value())) {
+        _recount = false;
         try {
             AnimationCounting(corelib::ApiSystem::Execute(UserInfo::CMD_GetUserMoney));
+            RefreshIdleMoney();
         } catch (const std::exception&) {
             // The money could not be read this frame; the flag is cleared all the same.
         }
-        isDirty->Value(false);
+        if (isDirty) isDirty->Value(false);
     }
 }
 
@@ -168,11 +186,13 @@ void ResourceCash::OnEnable() {
     // Shown again after a pause in listening: catch up with the money.
     if (!m_view) return;
     GlobalVA::RegisterActionToUserMoneyOnChange(varasset::Listener::Of<&ResourceCash::SetDirty>(this));
+    ListenToSharedDirty(true);
     SetDirty();
 }
 
 void ResourceCash::OnDisable() {
     GlobalVA::UnregisterActionToUserMoneyOnChange(varasset::Listener::Of<&ResourceCash::SetDirty>(this));
+    ListenToSharedDirty(false);
 }
 
 void ResourceCash::Declare(engine::ComponentType<ResourceCash>& t) {

@@ -11,8 +11,12 @@
 //   if (auto* cash = game::ResourceCash::AttachTo(*view))
 //       cash->MatchingParameter(cash->module(), isDirty, x2Money, onUpgrade);
 //
-// From then on every announced change of the player record marks the shared
-// dirty flag and the next late frame counts the text to the new money.
+// From then on every announced change of the player record, a raise of the
+// shared dirty flag (its change event) and its own screen's show mark the
+// counter, and its next late frame counts the text to the new money and
+// relabels the idle income. Each counter keeps its own mark: the three
+// screens' counters all run (hidden screens too), and the first one to clear
+// the shared flag must not leave the other two showing an old amount.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -71,6 +75,7 @@ public:
     void MatchingParameter(corelib::PrefabModule* view, varasset::BoolAsset* isDirtyAsset,
                            varasset::BoolAsset* x2MoneyAsset, varasset::VEvent* onUpgradeEvent);
     void RefreshIdleMoney();
+    // Marks this counter (and raises the shared flag, for every other one).
     void SetDirty();
     // Shows `value` at once, without counting.
     void CashTextRefresh(int value);
@@ -89,7 +94,11 @@ public:
     static void Declare(engine::ComponentType<ResourceCash>& t);
 
 private:
+    void HandleSharedDirty();
+    void ListenToSharedDirty(bool listen);
+
     engine::WeakRef<corelib::PrefabModule> m_view;
+    bool _recount = false;  // this counter's own mark: recount on the next late frame
     engine::WeakRef<corelib::PrefabModule> panel_;
 };
 

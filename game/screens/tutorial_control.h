@@ -61,8 +61,10 @@ inline constexpr std::array<TutorialStep, 8> kTutorialSteps{{
     {ScenaristTutorial::TutorialUpgradeExercise, 2, 0, "Tap to upgrade Exercise.",
      "tutorial_upgrade_exercise", true},
     {ScenaristTutorial::TutorialUpgradeSpeed, 3, 0, "Tap to upgrade Speed.", "tutorial_upgrade_speed", true},
-    {ScenaristTutorial::TutorialUpgradeAccuracy, 4, 0, "Tap to upgrade Accuracy.",
-     "tutorial_upgrade_accuracy", false},
+    // The card names the stat "Ability" (its id) in both trainings; the
+    // step's flag and analytics keep their "accuracy" ids.
+    {ScenaristTutorial::TutorialUpgradeAccuracy, 4, 0, "Tap to upgrade Ability.", "tutorial_upgrade_accuracy",
+     false},
     {ScenaristTutorial::TutorialMissionBrief, 5, 3, "Tap to view your opponent's stats", "tutorial_mission",
      false},
     {ScenaristTutorial::TutorialTapToFight, 6, 1, "", "", false},

@@ -156,7 +156,7 @@ void ViewComplete::Open() {
         (percent == std::floor(percent) ? fmt::format("{:.0f}", percent) : fmt::format("{}", percent)) + "%");
     PlayAnimation(percentRewardImage.get(), stage, MAX_VALUE);
     PlayScreen("Complete Show");
-    // The money counter shows "getUserMoney" once it is in the game.
+    if (ResourceCash* counter = m_resourceCashControl.get()) counter->SetDirty();
 }
 
 void ViewComplete::OnDisable() {

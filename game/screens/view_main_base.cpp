@@ -256,6 +256,13 @@ void ViewMainBase::StartController() {
         _btnFightImage = o.GetComponent<engine::Image>();
     }
 
+    // The gains since the last duel live only for the scene: a game started
+    // again in the middle of a stage counts them again from the record, so
+    // the player's figures do not fall back (game/progress/player_figures.h).
+    if (ListTrainingRequireAsset* table = User() ? GlobalVA::lstTraining() : nullptr) {
+        if (nUpgradeHP) nUpgradeHP->Value(LevelsGainedThisStage(*table, "run"));
+        if (nUpgradePower) nUpgradePower->Value(LevelsGainedThisStage(*table, "shoot"));
+    }
     RefreshUI();
     AddTrainingGUI();
     UpdateStatusBtnFight();

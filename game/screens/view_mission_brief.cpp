@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -20,11 +21,12 @@
 #include "game/battle/duel_player.h"
 #include "game/data/campaign.h"
 #include "game/data/global_va.h"
+#include "game/progress/game_utilities.h"
+#include "game/progress/player_figures.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
 #include "game/screens/screen_view.h"
 #include "game/screens/ui_duel_player_stat.h"
-#include "game/screens/view_player_info.h"
 #include "game/training/anim_events.h"
 #include "services/ads/ad_system.h"
 #include "varasset/vasset.h"
@@ -99,7 +101,8 @@ void ViewMissionBrief::StartComponent() {
     if (!view) return;
     view->GetElements(m_stageTxt, "stageTxt", m_closeBtn, "closeBtn", m_vsMap, "vsMap", m_player, "player",
                       m_enemy, "enemy", m_fightBtn, "fightBtn", m_vsFight, "vsFight", m_viewAnimator,
-                      "viewAnimator", m_animEvents, "animEvents", m_vsStagePosition, "vsStagePosition");
+                      "viewAnimator", m_animEvents, "animEvents", m_vsStagePosition, "vsStagePosition",
+                      m_txtFightHint, "txtFightHint");
     corelib::PrefabModule *player = m_player.get(), *enemy = m_enemy.get();
     if (player) {
         m_hpPlayerTxt = player->GetElementT<engine::Text>("textHP");
@@ -170,6 +173,7 @@ void ViewMissionBrief::ResetUI() {
     if (auto* map = m_vsMap.get()) map->SetState(stage - 1, true);
     if (auto* marker = m_vsStagePosition.get()) marker->SetState(stage - 1, true);
     if (auto* fight = m_vsFight.get()) fight->SetState(FightOpen() ? 1 : 0, true);
+    ShowFightHint();
     for (size_t i = 0; i < m_stageBtn.size(); ++i) {
         engine::Button* button = m_stageBtn[i].get();
         if (!button) continue;
@@ -181,29 +185,45 @@ void ViewMissionBrief::ResetUI() {
             if (auto* marker = m_vsStagePosition.get()) marker->SetState(index, true);
         });
     }
-    ResetInfoPlayer();
+    // The enemy first: the colours compare the player with his record.
     if (auto* enemy = m_enemyUI.get()) enemy->Refresh();
+    ResetInfoPlayer();
 }
 
 void ViewMissionBrief::ResetInfoPlayer() {
-    UserInfo* user = Player();
-    if (!user) return;
-    ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
-    const int level = campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage);
-    // The same figures the player-info popup shows.
     PlayerFigures figures;
     if (!CurrentPlayerFigures(varasset::ValueOf(nUpgradeHP), varasset::ValueOf(nUpgradePower), figures))
         return;
-    const int hp = figures.hp, power = figures.damage;
-    if (auto* ui = m_playerUI.get()) ui->Refresh(nullptr, hp, power);
-    if (PlayerLevel* enemy = enemies ? enemies->GetInfo(level) : nullptr) ChangeColorText(hp, power, *enemy);
+    if (auto* ui = m_playerUI.get()) ui->Refresh(nullptr, figures.hp, figures.damage);
+    const auto& enemy = enemyInfo ? enemyInfo->Value() : nullptr;
+    if (enemy) ChangeColorText(figures.hp, figures.damage, enemy->maxHp, enemy->damage);
 }
 
-void ViewMissionBrief::ChangeColorText(int hpPlayer, int powerPlayer, const PlayerLevel& enemy) {
-    const bool hpBehind = hpPlayer < enemy.hp;
+void ViewMissionBrief::ShowFightHint() {
+    engine::Text* hint = m_txtFightHint.get();
+    UserInfo* user = Player();
+    ListTrainingRequireAsset* table = GlobalVA::lstTraining();
+    if (!hint || !user || !table) return;
+    std::string missing;
+    for (std::string training : {"run", "shoot"}) {
+        if (!HaveConditionTraining(*table, user->missionInfo.mission, user->missionInfo.stage, training))
+            continue;
+        int done = 0, required = 0;
+        GetTrainingRequireProgress(*table, training, done, required);
+        // The money text keeps the widest counts inside the hint's one line.
+        std::string counts =
+            GameUtilities::Currencies::Convert(done) + "/" + GameUtilities::Currencies::Convert(required);
+        training[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(training[0])));
+        missing += (missing.empty() ? "" : " \u00b7 ") + training + " " + counts;
+    }
+    hint->text = "Train to fight" + (missing.empty() ? std::string() : ": " + missing);
+}
+
+void ViewMissionBrief::ChangeColorText(int hpPlayer, int powerPlayer, int hpEnemy, int powerEnemy) {
+    const bool hpBehind = hpPlayer < hpEnemy;
     Paint(m_hpPlayerTxt.get(), hpBehind ? kBehind : kAhead);
     Paint(m_hpEnemyTxt.get(), hpBehind ? kAhead : kBehind);
-    const bool powerBehind = powerPlayer < enemy.power;
+    const bool powerBehind = powerPlayer < powerEnemy;
     Paint(m_powerPlayerTxt.get(), powerBehind ? kBehind : kAhead);
     Paint(m_powerEnemyTxt.get(), powerBehind ? kAhead : kBehind);
 }
@@ -215,9 +235,12 @@ void ViewMissionBrief::OnClickStage(int level) {
     if (level == campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage)) {
         if (enemyUI) enemyUI->Refresh();
         if (auto* fight = m_vsFight.get()) fight->SetState(FightOpen() ? 1 : 0, true);
+        ShowFightHint();
         return;
     }
     // Another stage's enemy: his face, not his figures, and no fight.
+    if (engine::Text* hint = m_txtFightHint.get())
+        hint->text = "Tap stage " + std::to_string(user->missionInfo.stage) + " to fight";
     ListPlayerLevelAsset* enemies = GlobalVA::lstEnemyLevelAsset();
     PlayerLevel* row = enemies ? enemies->GetInfo(level) : nullptr;
     if (enemyUI) enemyUI->Refresh(row ? LoadSpriteResource(row->id) : nullptr, 0, 0);

@@ -8,9 +8,11 @@
 // "Mission Hide", now and then shows an interstitial advert, and goes back to
 // the main base.
 //
-// The player's figures climb from the previous level's to the current
-// level's in thirds, one third per stat level bought in that training since
-// the last duel (nUpgradeHP, nUpgradePower).
+// The player's figures are the ones he fights with (game/progress/
+// player_figures.h): they climb toward the stage's level in thirds, one
+// third per stat level bought in that training since the last duel
+// (nUpgradeHP, nUpgradePower), and the colours compare them with the figures
+// the enemy fights with.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -43,7 +45,6 @@ namespace game {
 class AnimEvents;
 class DuelPlayerAsset;
 class UI_DuelPlayerStat;
-struct PlayerLevel;
 
 // The picture file of a sprite resource (content/sprites/<id>.png, the id
 // trimmed), relative to the content folder; empty when there is none.
@@ -77,9 +78,12 @@ public:
     void ShowView();
     void ResetUI();
     void ResetInfoPlayer();
+    // The locked fight's hint: each open training's steps done toward the
+    // stage's goal ("Train to fight: Run 6/9 · Shoot 9/9").
+    void ShowFightHint();
     // `level` is a level index (mission x 4 + stage - 4).
     void OnClickStage(int level);
-    void ChangeColorText(int hpPlayer, int powerPlayer, const PlayerLevel& enemy);
+    void ChangeColorText(int hpPlayer, int powerPlayer, int hpEnemy, int powerEnemy);
     void OnClickClose();
     void OnClickFight();
     // The end of "Mission Hide" ("handleClose") and of "Mission Fight" ("handleFight").
@@ -91,6 +95,7 @@ public:
 
     corelib::PrefabModule* view() const { return m_view.get(); }
     engine::Text* stageText() const { return m_stageTxt.get(); }
+    engine::Text* fightHintText() const { return m_txtFightHint.get(); }
     engine::Text* hpPlayerText() const { return m_hpPlayerTxt.get(); }
     engine::Text* powerPlayerText() const { return m_powerPlayerTxt.get(); }
     engine::Text* hpEnemyText() const { return m_hpEnemyTxt.get(); }
@@ -126,6 +131,7 @@ private:
     engine::WeakRef<engine::Text> m_powerPlayerTxt;
     engine::WeakRef<engine::Text> m_hpEnemyTxt;
     engine::WeakRef<engine::Text> m_powerEnemyTxt;
+    engine::WeakRef<engine::Text> m_txtFightHint;
     bool built_ = false;
 };
 

@@ -9,9 +9,8 @@
 #include "engine/ui/game_events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/view.h"
-#include "game/data/campaign.h"
-#include "game/data/config_tables.h"
 #include "game/data/global_va.h"
+#include "game/progress/player_figures.h"
 #include "game/progress/user_info.h"
 #include "game/screens/game_events.h"
 #include "game/screens/screen_view.h"
@@ -21,22 +20,6 @@
 #include "varasset/vevent.h"
 
 namespace game {
-
-bool CurrentPlayerFigures(int nUpgradeHP, int nUpgradePower, PlayerFigures& out) {
-    if (!GlobalVA::isInited()) return false;
-    UserInfo* user = GlobalVA::userInfo();
-    ListPlayerLevelAsset* levels = GlobalVA::lstPlayerLevelAsset();
-    if (!user || !levels) return false;
-    int level = campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage);
-    PlayerLevel* cur = levels->GetPlayerLevel(level);
-    if (!cur) return false;
-    PlayerLevel* prev = level > 1 ? levels->GetPlayerLevel(level - 1) : cur;
-    if (!prev) prev = cur;
-    auto climb = [](int from, int to, int n) { return n >= 3 ? to : from + n * ((to - from) / 3); };
-    out.hp = climb(prev->hp, cur->hp, nUpgradeHP);
-    out.damage = climb(prev->power, cur->power, nUpgradePower);
-    return true;
-}
 
 void ViewPlayerInfo::Declare(engine::ComponentType<ViewPlayerInfo>& t) {
     t.Field("templateId", &ViewPlayerInfo::templateId)
@@ -64,18 +47,13 @@ void ViewPlayerInfo::ResetUI() {
         return;
     if (engine::Text* t = m_hpText.get()) t->text = fmt::format("{0}", figures.hp);
     if (engine::Text* t = m_damageText.get()) t->text = fmt::format("{0}", figures.damage);
-    ShowPortrait();
+    ShowPortrait(figures.resourceId);
 }
 
-void ViewPlayerInfo::ShowPortrait() {
-    // The hero of the current level's row, photographed at the first start;
+void ViewPlayerInfo::ShowPortrait(std::string_view heroId) {
+    // The hero of the stage's player level, photographed at the first start;
     // without a portrait the template's drawn figure stays.
-    const UserInfo* user = GlobalVA::isInited() ? GlobalVA::userInfo() : nullptr;
-    ListPlayerLevelAsset* levels = GlobalVA::isInited() ? GlobalVA::lstPlayerLevelAsset() : nullptr;
-    if (!user || !levels) return;
-    const PlayerLevel* row =
-        levels->GetPlayerLevel(campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage));
-    auto picture = row ? Portraits::Current().Get(engine::Trim(row->id)) : nullptr;
+    auto picture = Portraits::Current().Get(heroId);
     engine::Image* image = m_avatarImg.get();
     if (!picture || !image) return;
     image->SetSprite(std::move(picture));

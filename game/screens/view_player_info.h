@@ -1,9 +1,11 @@
 // The player-info popup of the main base: the hero's portrait and the
-// player's current health and damage, the same figures the mission brief
-// shows. Built on its first show (showViewPlayerInfo); refreshed on every
-// show; its close button hides it and returns to the main base once the
-// hide animation is over.
+// player's current health and damage, the figures he fights with
+// (game/progress/player_figures.h). Built on its first show
+// (showViewPlayerInfo); refreshed on every show; its close button hides it
+// and returns to the main base once the hide animation is over.
 #pragma once
+#include <string_view>
+
 #include "engine/content/registry.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -25,18 +27,6 @@ class PrefabModule;
 namespace game {
 
 class AnimEvents;
-
-struct PlayerFigures {
-    int hp = 0;
-    int damage = 0;
-};
-
-// The player's health and damage at the current stage: the previous level's
-// figures climbing to the current level's in thirds, one third per stat
-// level gained since the last duel (nUpgradeHP for health, nUpgradePower for
-// damage), the current level's from three on. The first level has no level
-// before it and shows its own figures. None without the current level's row.
-bool CurrentPlayerFigures(int nUpgradeHP, int nUpgradePower, PlayerFigures& out);
 
 class ViewPlayerInfo : public engine::Component {
 public:
@@ -62,7 +52,7 @@ public:
     engine::Text* damageText() const { return m_damageText.get(); }
     engine::Button* closeBtn() const { return m_closeBtn.get(); }
     engine::Image* avatarImg() const { return m_avatarImg.get(); }
-    void ShowPortrait();
+    void ShowPortrait(std::string_view heroId);
     engine::Animator* animator() const { return m_animator.get(); }
 
 private:

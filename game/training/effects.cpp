@@ -15,10 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "game/data/campaign.h"
-#include "game/data/config_tables.h"
-#include "game/data/global_va.h"
-#include "game/progress/user_info.h"
+#include "game/progress/player_figures.h"
 #include "varasset/vasset.h"
 #include "varasset/vref_kinds.h"
 
@@ -184,16 +181,9 @@ int EffectTraining::GetValueChange(std::string_view trainingId) {
         engine::LogWarning("Can't get value change in " + std::string(trainingId));
         return 0;
     }
-    UserInfo* user = GlobalVA::userInfo();
-    ListPlayerLevelAsset* levels = GlobalVA::lstPlayerLevelAsset();
-    if (!user || !levels) return 0;
-    int k = campaign::StageIndex(user->missionInfo.mission, user->missionInfo.stage);
-    PlayerLevel* cur = levels->GetPlayerLevel(k);
-    PlayerLevel* prev = levels->GetPlayerLevel(k - 1);
-    if (!cur || !prev) return 0;
-    int d = run ? cur->hp - prev->hp : cur->power - prev->power;
-    int n = varasset::ValueOf(run ? nUpgradeHP : nUpgradePower);
-    return n < 3 ? d / 3 : d - (d / 3) * (n - 1);
+    // The step this gain makes in the figure the player info and the brief
+    // show: three of them add up to the stage's whole gain.
+    return CurrentFigureGain(run, varasset::ValueOf(run ? nUpgradeHP : nUpgradePower));
 }
 
 void EffectTraining::MoveEffect(engine::RectTransform& targetRect, std::string_view trainingId,

@@ -184,7 +184,8 @@ def brief():
                                      {"type": "Button", "fields": {"pressedScale": 0.95,
                                                                    "disabledColor": [1, 1, 1, 1]}}],
                 children=[label("Label", (0, 0), (300, 80), "FIGHT", 24, INK, True)])
-    hint = label("Hint", (0, -316), (444, 24), "Train every stat to this stage's goal to fight", 14, SECONDARY)
+    # What the locked fight still needs, filled in by the game ("Train to fight: Run 6/9 · Shoot 9/9").
+    hint = label("Hint", (0, -316), (444, 24), "Train to fight", 14, SECONDARY)
     panel = edged("Panel", (0, 0), (492, 720), OUTLINE, radius=24, children=[
         # Three lines at the longest title ("MISSION 10 - LAST STAND AT THE FORTRESS").
         label("Title", (0, 288), (336, 96), "MISSION 1", 24, WHITE, True),
@@ -195,7 +196,7 @@ def brief():
         ("vsMap", "Panel/Map:VisualState"), ("player", "Panel/Fighters/Player:PrefabModule"),
         ("enemy", "Panel/Fighters/Enemy:PrefabModule"), ("fightBtn", "Panel/Fight:Button"),
         ("vsFight", "Panel/Fight:VisualState"), ("viewAnimator", ":Animator"), ("animEvents", ":AnimEvents"),
-        ("vsStagePosition", "Panel/Map/Marker:VisualState"),
+        ("vsStagePosition", "Panel/Map/Marker:VisualState"), ("txtFightHint", "Panel/Hint:Text"),
         ("stageBtn", ["Panel/Map/Stage%d:Button" % (i + 1) for i in range(4)]),
     ]
     map_obj["components"].append(vs(["stage1", "stage2", "stage3", "stage4"], map_values()))

@@ -60,10 +60,12 @@ TEST_F(BattleTest, TheContentLoads) {
 }
 
 // The stage's fight names enemy level 4: the enemy takes row 4 of the enemy
-// table, the player row 5 of the player table; the member assets follow.
+// table; the player climbs from row 4 of the player table to row 5, a third
+// per stat level gained since the last duel (health with the run training,
+// damage with the shoot training); the member assets follow.
 TEST_F(BattleTest, DuelRecordsComeFromTheRowsOfTheFightsLevel) {
     Tables("mission\tstage\tsceneId\tenemyLevel\tmoneyReward\n2\t1\tworld_desert\t4\t100",
-           "level\thp\tpower\tid\n1\t10\t1\tp1\n2\t20\t2\tp2\n3\t30\t3\tp3\n4\t40\t4\tp4\n5\t50\t5\t  "
+           "level\thp\tpower\tid\n1\t10\t1\tp1\n2\t20\t2\tp2\n3\t30\t3\tp3\n4\t40\t4\tp4\n5\t70\t10\t  "
            "avatar_hero \t",
            "level\thp\tpower\tid\n1\t11\t1\te1\n2\t21\t2\te2\n3\t31\t3\te3\n4\t41\t7\tenemy_boss_"
            "01\n5\t51\t5\te5");
@@ -72,6 +74,9 @@ TEST_F(BattleTest, DuelRecordsComeFromTheRowsOfTheFightsLevel) {
 
     DuelPlayerAsset player("Duel.Player"), enemy("Duel.Enemy");
     player.isPlayer = true;
+    varasset::IntAsset healthGains("Gains.run"), damageGains("Gains.shoot");
+    player.nUpgradeHP = &healthGains;
+    player.nUpgradePower = &damageGains;
     varasset::IntAsset playerHp("Duel.Player.hp"), enemyDamage("Duel.Enemy.damage");
     playerHp.parent = &player, playerHp.idFromParent = "hp", player.AddChild(&playerHp);
     enemyDamage.parent = &enemy, enemyDamage.idFromParent = "damage", enemy.AddChild(&enemyDamage);
@@ -80,17 +85,24 @@ TEST_F(BattleTest, DuelRecordsComeFromTheRowsOfTheFightsLevel) {
     player.onChange = &changed;
     changed.AddListener(varasset::Listener("count", [&] { ++changes; }));
 
-    player.ResetInfo();
+    struct Case {
+        int healthGains, damageGains, hp, damage;
+    } cases[] = {{0, 0, 40, 4}, {1, 2, 50, 8}, {3, 3, 70, 10}, {5, 1, 70, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gains " << c.healthGains << "/" << c.damageGains);
+        healthGains.Value(c.healthGains);
+        damageGains.Value(c.damageGains);
+        player.ResetInfo();
+        const game::DuelPlayer& p = *player.Value();
+        EXPECT_EQ(p.level, 5) << "the level the player fights at: one above the enemy";
+        EXPECT_EQ(p.hp, c.hp);
+        EXPECT_EQ(p.maxHp, c.hp);
+        EXPECT_EQ(p.damage, c.damage);
+        EXPECT_EQ(p.resourceId, "avatar_hero");
+        EXPECT_EQ(playerHp.Value(), c.hp);
+    }
+    EXPECT_EQ(changes, 4);
     enemy.ResetInfo();
-
-    const game::DuelPlayer& p = *player.Value();
-    EXPECT_EQ(p.level, 5);
-    EXPECT_EQ(p.hp, 50);
-    EXPECT_EQ(p.maxHp, 50);
-    EXPECT_EQ(p.damage, 5);
-    EXPECT_EQ(p.resourceId, "avatar_hero");
-    EXPECT_EQ(playerHp.Value(), 50);
-    EXPECT_EQ(changes, 1);
     const game::DuelPlayer& e = *enemy.Value();
     EXPECT_EQ(e.level, 4);
     EXPECT_EQ(e.hp, 41);
@@ -101,8 +113,8 @@ TEST_F(BattleTest, DuelRecordsComeFromTheRowsOfTheFightsLevel) {
     // No fight at this stage: the records stay as they were, unannounced.
     user().missionInfo.stage = 3;
     player.ResetInfo();
-    EXPECT_EQ(player.Value()->hp, 50);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(player.Value()->hp, 70);
+    EXPECT_EQ(changes, 4);
 }
 
 // A fighter without a drawn picture shows his portrait once the studio has made it.

@@ -59,13 +59,14 @@ protected:
     }
     ~IngameHudTest() override { world().Clear(); }
 
-    // The hero at 100 health and 30 damage, the enemy at 90 and 25.
+    // The hero at 100 health and 30 damage, trained or not (the level below
+    // his has the same figures), the enemy at 90 and 25.
     void SmallTables() {
         ASSERT_TRUE(Table("FightInfo")
                         .FromTSV("mission\tstage\tsceneId\tenemyLevel\tmoneyReward\n"
                                  "1\t1\tworld_desert\t1\t100"));
         ASSERT_TRUE(Level("PlayerLevel")
-                        .FromTSV("level\thp\tpower\tid\n1\t80\t20\tavatar_hero\n"
+                        .FromTSV("level\thp\tpower\tid\n1\t100\t30\tavatar_hero\n"
                                  "2\t100\t30\tavatar_hero"));
         ASSERT_TRUE(Level("EnemyLevel").FromTSV("level\thp\tpower\tid\n1\t90\t25\tenemy_gunman_01"));
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,43 @@ TEST_F(ResourceCashTest, OverlappingChangesEndOnTheExactLastAmount) {
         EXPECT_EQ(cash.m_currentMoney, c.second);
         EXPECT_EQ(Text(cash), game::GameUtilities::Currencies::Convert(c.second));
         EXPECT_FALSE(engine::Tween::IsTweening(&cash.cashTxt->gameObject()));
+    }
+}
+
+// The main base's, the search's and the result's counters all run, hidden
+// or not, on one shared flag: whichever way a change is announced, each
+// shows the money and the idle income when its screen comes up.
+TEST_F(ResourceCashTest, EveryScreensCounterShowsTheMoneyAndIdleIncomeAfterEachChange) {
+    ASSERT_TRUE(loaded_);
+    money_ = 1000;
+    idle_ = 5;
+    ResourceCash& mainBase = Bound();  // first in the frame, as the main base is
+    ResourceCash& result = Bound();
+    frame();
+    struct Case {
+        const char* how;
+        int money, idle;
+        std::function<void()> announce;
+    } cases[] = {
+        {"the record changed (a reward paid, an upgrade bought)", 4600, 41,
+         [&] { moneyChanged().Trigger(); }},
+        {"the idle reward raised the shared flag", 15, 8, [&] { dirty().Value(true); }},
+        {"the main base refreshed its own counter", 12100, 9, [&] { mainBase.SetDirty(); }},
+        {"the result screen showed", 320, 12, [&] { result.SetDirty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        money_ = c.money;
+        idle_ = c.idle;
+        c.announce();
+        tick(0.5);
+        const std::string money = game::GameUtilities::Currencies::Convert(c.money);
+        const std::string idle = "+" + std::to_string(c.idle) + "/s";
+        for (ResourceCash* cash : {&mainBase, &result}) {
+            EXPECT_EQ(Text(*cash), money) << (cash == &mainBase ? "main base" : "result");
+            EXPECT_EQ(cash->idleMoneyTxt->text, idle) << (cash == &mainBase ? "main base" : "result");
+        }
+        EXPECT_FALSE(dirty().Value());
     }
 }
 

@@ -33,7 +33,7 @@ const StepCase kSteps[] = {
      "tutorial_upgrade_exercise", 125},
     {"UpgradeSpeed", 125, "shoot", 1, 3, "BtnSpeed", "Tap to upgrade Speed.", 0, "tutorial_upgrade_speed",
      121},
-    {"UpgradeAccuracy", 121, "shoot", 1, 4, "BtnAccuracy", "Tap to upgrade Accuracy.", 0,
+    {"UpgradeAccuracy", 121, "shoot", 1, 4, "BtnAccuracy", "Tap to upgrade Ability.", 0,
      "tutorial_upgrade_accuracy", 113},
     {"MissionBrief", 113, "shoot", 1, 5, "BtnMission", "Tap to view your opponent's stats", 3,
      "tutorial_mission", 97},

@@ -184,6 +184,24 @@ TEST_F(TutorialSceneTest, ANewPlayerTapsUpgradesAndOpensTheBrief) {
     EXPECT_EQ(Logged("tutorial_mission"), 1);
 }
 
+// Each upgrade step's dialogue names the stat by the name its card shows.
+TEST_F(TutorialSceneTest, EachUpgradeStepNamesTheStatAsItsCardShowsIt) {
+    Start(127, 1, 1, 1000);
+    tick(0.6);
+    for (const char* ref : {"Game.RefTutorialTargetBtnExercise", "Game.RefTutorialTargetBtnSpeed",
+                            "Game.RefTutorialTargetBtnAccuracy"}) {
+        SCOPED_TRACE(ref);
+        engine::SceneObject* card = Target(ref);
+        ASSERT_TRUE(card && highlighter().target() == card);
+        engine::SceneObject* title = card->FindChild("Title");
+        ASSERT_TRUE(title && title->GetComponent<engine::Text>());
+        EXPECT_EQ(highlighter().txtDialogue()->text,
+                  "Tap to upgrade " + title->GetComponent<engine::Text>()->text + ".");
+        Tap(Centre(*card));
+        tick(0.6);
+    }
+}
+
 TEST_F(TutorialSceneTest, OneTapHintShowsAtATime) {
     Start(255, 1, 1, 1000);
     ASSERT_TRUE(highlighter().isShowHint());

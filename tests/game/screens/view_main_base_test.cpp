@@ -17,6 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/screens/main_base_fixture.h"
 #include "game/screens/resource_cash.h"
+#include "game/screens/view_player_info.h"
 #include "game/screens/view_ratting.h"
 #include "varasset/vref_kinds.h"
 
@@ -357,6 +358,27 @@ TEST_F(MainBaseScreenTest, ALevelUpFliesTheTrainingsGainToThePlayerInfo) {
     EXPECT_EQ(mainBase->m_vsNotiPlayerInfo->state(), 0) << "the gain is still flying";
     tick(1.2);
     EXPECT_EQ(mainBase->m_vsNotiPlayerInfo->state(), 1);
+}
+
+// A game started again in the middle of mission 1 stage 2, the run training
+// trained (every stat past the stage's goal), the shoot training not yet:
+// the gains since the last duel are counted from the record, and the player
+// info shows the health he has trained for and the damage he has not.
+TEST_F(MainBaseScreenTest, AfterARestartThePlayersGainsAreCountedFromTheRecord) {
+    Record r;
+    r.runLevel = 5;  // past the stage's goal: three levels gained, no more
+    r.shootLevel = 2;
+    Start(r);
+    EXPECT_EQ(Asset<varasset::IntAsset>("Game.NUpgradeHP").Value(), 3);
+    EXPECT_EQ(Asset<varasset::IntAsset>("Game.NUpgradePower").Value(), 0);
+    Tap(*mainBase->m_btnPlayerInfo.get());
+    tick(0.5);
+    auto* info =
+        world().Find("PlayerInfoCanvas")->FindChild("PlayerInfo")->GetComponent<game::ViewPlayerInfo>();
+    ASSERT_TRUE(info && info->hpText() && info->damageText());
+    // Enemy level 2: the player climbs from level 2 (180, 36) to 3 (210, 42).
+    EXPECT_EQ(info->hpText()->text, "210");
+    EXPECT_EQ(info->damageText()->text, "36");
 }
 
 TEST_F(MainBaseScreenTest, TapsAwayFromItsButtonsReachTheTrainingUnderIt) {

@@ -1,7 +1,8 @@
 // The mission brief on its shipped template: the title and the map of the
 // mission being played, the stage buttons' level indexes, the player's
-// figures climbing in thirds toward the current level, the green and red of
-// who is ahead, a looked-at stage's enemy, and the fight and close buttons
+// figures climbing in thirds toward the level he fights at (the same the
+// player info shows and the duel fights with), the green and red of who is
+// ahead, a looked-at stage's enemy, and the fight and close buttons
 // with the interstitial counter.
 #include "game/screens/view_mission_brief.h"
 
@@ -16,6 +17,9 @@
 #include "engine/ui/graphic.h"
 #include "game/battle/duel_player.h"
 #include "game/data/config_tables.h"
+#include "game/progress/training_require.h"
+#include "game/progress/user_info.h"
+#include "game/screens/view_player_info.h"
 #include "tests/game/screens/brief_search_fixture.h"
 #include "varasset/vasset.h"
 #include "varasset/vevent.h"
@@ -44,13 +48,14 @@ protected:
         brief_->StartComponent();
         return *brief_;
     }
-    // Player levels 6 and 7 and enemy level 7 of mission 2 stage 3 (level index 7).
+    // Mission 2 stage 3 fights enemy level 7: the player climbs from player
+    // level 7 to 8.
     void Tables(int prevHp, int curHp, int prevPower, int curPower, int enemyHp, int enemyPower) {
         std::string players = "level\thp\tpower\tid";
         std::string enemies = "level\thp\tpower\tid";
         for (int level = 1; level <= 8; ++level) {
-            int hp = level == 6 ? prevHp : level == 7 ? curHp : 50 * level;
-            int power = level == 6 ? prevPower : level == 7 ? curPower : 5 * level;
+            int hp = level == 7 ? prevHp : level == 8 ? curHp : 50 * level;
+            int power = level == 7 ? prevPower : level == 8 ? curPower : 5 * level;
             players += "\n" + std::to_string(level) + "\t" + std::to_string(hp) + "\t" +
                        std::to_string(power) + "\tavatar_hero";
             int eHp = level == 7 ? enemyHp : 40 * level;
@@ -66,7 +71,7 @@ protected:
         frame();
     }
 
-    varasset::VEvent fight_, show_;
+    varasset::VEvent fight_, show_, showInfo_;
     varasset::IntAsset upHp_{"Test.NUpgradeHP"}, upPower_{"Test.NUpgradePower"};
     ViewMissionBrief* brief_ = nullptr;
 };
@@ -99,9 +104,9 @@ TEST_F(MissionBriefTest, MissionTwoStageThreeShowsItsTitleMapAndStageLevels) {
     EXPECT_EQ(log_.Count(LogLevel::Error), 0);
 }
 
-// The player's shown figure climbs from the previous level's to the
-// current level's by a third per stat level bought, in whole steps.
-TEST_F(MissionBriefTest, PlayerFiguresClimbInThirdsTowardTheCurrentLevel) {
+// The player's shown figure climbs from the level below the one he fights
+// at to that one by a third per stat level bought, in whole steps.
+TEST_F(MissionBriefTest, PlayerFiguresClimbInThirdsTowardTheLevelHeFightsAt) {
     At(2, 3);
     struct Case {
         int prev, cur, bought, shown;
@@ -120,6 +125,55 @@ TEST_F(MissionBriefTest, PlayerFiguresClimbInThirdsTowardTheCurrentLevel) {
         Show();
         EXPECT_EQ(b.hpPlayerText()->text, std::to_string(c.shown));
         EXPECT_EQ(b.powerPlayerText()->text, std::to_string(c.shown));
+    }
+}
+
+// Mission 1 stage 2 on the shipped tables, with the gains the scene shares:
+// the brief and the player info show the figures the duel then fights with,
+// untrained, halfway and trained; once trained he is level with the enemy's
+// damage and ahead in health, and the brief says so in green.
+TEST_F(MissionBriefTest, TheBriefAndThePlayerInfoShowWhatTheDuelFightsWith) {
+    ASSERT_TRUE(loaded_);
+    At(1, 2);
+    auto* healthGains = Asset<varasset::IntAsset>("Game.NUpgradeHP");
+    auto* damageGains = Asset<varasset::IntAsset>("Game.NUpgradePower");
+    auto* duel = Asset<game::DuelPlayerAsset>("Duel.Player");
+    ASSERT_TRUE(healthGains && damageGains && duel);
+    brief_ = &Screen<ViewMissionBrief>("MissionBrief", 50, [&](ViewMissionBrief& b) {
+        b.showViewMission = &show_;
+        b.playerInfo = duel;
+        b.enemyInfo = Asset<game::DuelPlayerAsset>("Duel.Enemy");
+        b.nUpgradeHP = healthGains;
+        b.nUpgradePower = damageGains;
+    });
+    brief_->StartComponent();
+    auto& info = Screen<game::ViewPlayerInfo>("PlayerInfo", 60, [&](game::ViewPlayerInfo& v) {
+        v.templateId = {"Screen - PlayerInfo"};
+        v.showViewPlayerInfo = &showInfo_;
+        v.nUpgradeHP = healthGains;
+        v.nUpgradePower = damageGains;
+    });
+    struct Case {
+        int gains;
+        const char *hp, *damage;
+        engine::Color hpColour, damageColour;
+    } cases[] = {
+        {0, "180", "36", kGreen, kRed}, {2, "200", "40", kGreen, kRed}, {3, "210", "42", kGreen, kGreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("gains " + std::to_string(c.gains));
+        healthGains->Value(c.gains);
+        damageGains->Value(c.gains);
+        Show();
+        showInfo_.Trigger();
+        duel->ResetInfo();  // as a fight request refills it
+        EXPECT_EQ(brief_->hpPlayerText()->text, c.hp);
+        EXPECT_EQ(brief_->powerPlayerText()->text, c.damage);
+        EXPECT_EQ(info.hpText()->text, c.hp);
+        EXPECT_EQ(info.damageText()->text, c.damage);
+        EXPECT_EQ(std::to_string(duel->Value()->hp), c.hp);
+        EXPECT_EQ(std::to_string(duel->Value()->damage), c.damage);
+        EXPECT_EQ(brief_->hpPlayerText()->color, c.hpColour);
+        EXPECT_EQ(brief_->powerPlayerText()->color, c.damageColour);
     }
 }
 
@@ -159,11 +213,12 @@ TEST_F(MissionBriefTest, ALookedAtStageShowsUnknownFiguresAndShutsTheFightUntilT
     TrainEverything();
     ViewMissionBrief& b = Build();
     Show();
-    // Mission 1 stage 2 is level 2: the player between levels 1 and 2, the enemy at 2.
-    const auto* player1 = Asset<game::ListPlayerLevelAsset>("PlayerLevel")->GetPlayerLevel(1);
+    // Mission 1 stage 2 fights enemy level 2: the player, untrained since the
+    // last duel, at level 2 on his way to 3.
+    const auto* playerNow = Asset<game::ListPlayerLevelAsset>("PlayerLevel")->GetPlayerLevel(2);
     const auto* enemy2 = Asset<game::ListPlayerLevelAsset>("EnemyLevel")->GetInfo(2);
-    ASSERT_TRUE(player1 && enemy2);
-    EXPECT_EQ(b.hpPlayerText()->text, std::to_string(player1->hp));
+    ASSERT_TRUE(playerNow && enemy2);
+    EXPECT_EQ(b.hpPlayerText()->text, std::to_string(playerNow->hp));
     EXPECT_EQ(b.hpEnemyText()->text, std::to_string(enemy2->hp));
     EXPECT_EQ(b.powerEnemyText()->text, std::to_string(enemy2->power));
     EXPECT_EQ(b.vsFight()->state(), 1) << "every stat trained: the fight is open";
@@ -173,7 +228,7 @@ TEST_F(MissionBriefTest, ALookedAtStageShowsUnknownFiguresAndShutsTheFightUntilT
     EXPECT_EQ(b.hpEnemyText()->text, "????");
     EXPECT_EQ(b.powerEnemyText()->text, "????");
     EXPECT_EQ(b.vsFight()->state(), 0);
-    EXPECT_EQ(b.hpPlayerText()->text, std::to_string(player1->hp));
+    EXPECT_EQ(b.hpPlayerText()->text, std::to_string(playerNow->hp));
     EXPECT_EQ(b.hpPlayerText()->color, hpColour);
 
     b.OnClickStage(2);
@@ -184,6 +239,61 @@ TEST_F(MissionBriefTest, ALookedAtStageShowsUnknownFiguresAndShutsTheFightUntilT
     user().GetTrainingStat("speed", "run")->level = 0;
     b.OnClickStage(2);
     EXPECT_EQ(b.vsFight()->state(), 0);
+}
+
+// The shut fight says what it still needs: each open training's steps done
+// toward the stage's goal, on one line inside its box at the widest counts.
+TEST_F(MissionBriefTest, TheShutFightSaysWhatEachTrainingStillNeeds) {
+    ASSERT_TRUE(loaded_);
+    auto stat = [&](const char* type, const char* training, int level, int times) {
+        game::UserStat* s = user().GetTrainingStat(type, training);
+        ASSERT_NE(s, nullptr);
+        s->level = level;
+        s->times = times;
+    };
+    // Mission 1 stage 2 asks for run levels 1 (from none) and shoot levels 2
+    // (from 1), three steps a level: nine steps each.
+    At(1, 2);
+    stat("exercise", "run", 2, 0);
+    stat("speed", "run", 1, 2);
+    stat("ability", "run", 1, 1);
+    for (const char* type : {"exercise", "speed", "ability"}) stat(type, "shoot", 3, 0);
+    ViewMissionBrief& b = Build();
+    Show();
+    engine::Text* hint = b.fightHintText();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(b.vsFight()->state(), 0);
+    EXPECT_TRUE(hint->gameObject().activeInHierarchy());
+    EXPECT_EQ(hint->text, "Train to fight: Run 6/9 \u00b7 Shoot 9/9");
+
+    b.OnClickStage(4);
+    EXPECT_EQ(hint->text, "Tap stage 2 to fight") << "another stage's enemy is not this stage's fight";
+    b.OnClickStage(2);
+    EXPECT_EQ(hint->text, "Train to fight: Run 6/9 \u00b7 Shoot 9/9");
+
+    // Only the shoot training is open at the first stage.
+    At(1, 1);
+    for (const char* type : {"exercise", "speed", "ability"}) stat(type, "shoot", 1, 1);
+    Show();
+    EXPECT_EQ(hint->text, "Train to fight: Shoot 3/9");
+
+    // The widest counts an int allows: nearly a billion steps each way.
+    auto* table = Asset<game::ListTrainingRequireAsset>("TrainingRequire");
+    ASSERT_TRUE(
+        table->FromTSV("mission\tstage\ttrainingId\texercise\tspeed\tability\n"
+                       "1\t1\trun\t111111111\t111111111\t111111111\n"
+                       "1\t1\tshoot\t111111111\t111111111\t111111111"));
+    for (const char* training : {"run", "shoot"})
+        for (const char* type : {"exercise", "speed", "ability"}) stat(type, training, 111111111, 2);
+    Show();
+    EXPECT_EQ(hint->text, "Train to fight: Run 1000M/1000M \u00b7 Shoot 1000M/1000M");
+    engine::TextStyle style;
+    style.size = hint->fontSize;
+    style.bold = hint->bold;
+    glm::ivec2 size = graphics().renderer()->MeasureText(hint->text, style);
+    const engine::RectF& box = hint->gameObject().GetComponent<engine::RectTransform>()->rect();
+    EXPECT_LE(size.x, box.w);
+    EXPECT_LE(size.y, box.h);
 }
 
 TEST_F(MissionBriefTest, ASecondBuildWarnsAndKeepsTheFirst) {

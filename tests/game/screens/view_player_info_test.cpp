@@ -1,6 +1,6 @@
 // The player-info popup on the shipped template: the player's health in
-// green and damage in red, climbing from the previous level's figures to the
-// current level's in thirds as stats are gained; the hero's portrait; the
+// green and damage in red, climbing in thirds as stats are gained toward
+// the level he fights at, one above the stage's enemy; the hero's portrait; the
 // close button hides it and then returns to the main base.
 #include "game/screens/view_player_info.h"
 
@@ -46,12 +46,12 @@ TEST_F(ViewPlayerInfoTest, ShowsTheFiguresOfTheCurrentStageAsTheyClimb) {
         int stage, nHP, nPower;
         const char *hp, *damage;
     } cases[] = {
-        {1, 0, 0, "80", "20"},  // the first level has none before it
-        {2, 0, 0, "80", "20"},  // the previous level's figures
-        {2, 1, 2, "86", "26"},  // a third per level gained: 20/3 = 6, 10/3 = 3
-        {3, 2, 3, "140", "31"},
-        {3, 5, 0, "160", "30"},  // from three on, the current level's
-        {4, 3, 3, "2147483000", "999999"},
+        // Mission 1 stage s fights enemy level s: the player climbs from level s to s + 1.
+        {1, 0, 0, "80", "20"},  // untrained since the last duel: the level below's
+        {1, 1, 2, "86", "26"},  // a third per level gained: 20/3 = 6, 10/3 = 3
+        {2, 2, 3, "140", "31"},
+        {2, 5, 0, "160", "30"},  // from three on, the level he fights at
+        {3, 3, 3, "2147483000", "999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << " +" << c.nHP << " +" << c.nPower);

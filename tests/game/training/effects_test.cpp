@@ -12,6 +12,8 @@
 #include "corelib/easy_pool.h"
 #include "engine/content/templates.h"
 #include "engine/render/particles.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/data/config_tables.h"
 #include "game/progress/progress_fixture.h"
 #include "game/training/components.h"
@@ -157,38 +159,71 @@ protected:
     EffectTrainingTest() {
         user_.Load();
         registry_._lstPlayerLevelAsset = &levels_;
+        registry_._lstFightInfoAsset = &fights_;
         EXPECT_TRUE(
             levels_.FromTSV("level\thp\tpower\tid\n1\t100\t10\tx\n2\t200\t20\tx\n3\t300\t30\tx\n4\t400\t40\tx"
                             "\n5\t500\t52\tx"));
+        // The player fights one level above the stage's enemy: 2 at mission 1
+        // stage 1, 5 at mission 2 stage 1.
+        EXPECT_TRUE(fights_.FromTSV(
+            "mission\tstage\tsceneId\tenemyLevel\tmoneyReward\n1\t1\tw\t1\t0\n2\t1\tw\t4\t0"));
         info().missionInfo.mission = 2;
-        info().missionInfo.stage = 1;  // level 4 x (2 - 1) + 1 = 5
-        effect_ = &world().CreateObject("EffectTraining").AddComponent<game::EffectTraining>();
+        info().missionInfo.stage = 1;
+        auto& pill = world().CreateObject("EffectTraining");
+        pill.AddComponent<engine::RectTransform>();
+        effect_ = &pill.AddComponent<game::EffectTraining>();
         effect_->nUpgradeHP = &hpGains_;
         effect_->nUpgradePower = &powerGains_;
+        auto& label = world().CreateObject("Text", &pill);
+        label.AddComponent<engine::RectTransform>();
+        effect_->text = &label.AddComponent<engine::Text>();
+        target_ = &world().CreateObject("PlayerInfo").AddComponent<engine::RectTransform>();
     }
     ~EffectTrainingTest() override { world().Clear(); }
 
+    // The pill's text as it flies off after the `gain`-th stat level of `training`.
+    std::string Fly(const std::string& training, int gain) {
+        (training == "run" ? hpGains_ : powerGains_).Value(gain);
+        effect_->MoveEffect(*target_, training, nullptr);
+        return effect_->text->text;
+    }
+
     game::ListPlayerLevelAsset levels_{"PlayerLevel"};
+    game::ListFightInfoAsset fights_{"FightInfo"};
     varasset::IntAsset hpGains_, powerGains_;
     game::EffectTraining* effect_ = nullptr;
+    engine::RectTransform* target_ = nullptr;
 };
 
 TEST_F(EffectTrainingTest, ThreeGainsAddUpToTheStagesWholeGain) {
     struct Case {
+        int mission;
         const char* training;
         int shown;  // gains shown so far in the stage, this one included
-        int gain;
+        const char* pill;
     } cases[] = {
-        {"run", 1, 33}, {"run", 2, 33}, {"run", 3, 34}, {"shoot", 1, 4}, {"shoot", 2, 4}, {"shoot", 3, 4},
+        {2, "run", 1, "+33"},  {2, "run", 2, "+33"},  {2, "run", 3, "+34"},  {2, "shoot", 1, "+4"},
+        {2, "shoot", 2, "+4"}, {2, "shoot", 3, "+4"}, {1, "shoot", 1, "+3"}, {1, "shoot", 3, "+4"},
+        {1, "run", 1, "+33"},  {2, "run", 4, "+0"},  // the fourth adds nothing: the figure is at the top
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.training) + " gain " + std::to_string(c.shown));
-        (std::string(c.training) == "run" ? hpGains_ : powerGains_).Value(c.shown);
-        EXPECT_EQ(effect_->GetValueChange(c.training), c.gain);
+        SCOPED_TRACE(testing::Message()
+                     << "mission " << c.mission << " " << c.training << " gain " << c.shown);
+        info().missionInfo.mission = c.mission;
+        EXPECT_EQ(Fly(c.training, c.shown), c.pill);
     }
-    EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 0);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 0) << "the first stage has a level below its own";
     EXPECT_EQ(effect_->GetValueChange("swim"), 0);
     EXPECT_TRUE(log_.Has(engine::LogLevel::Warning, "Can't get value change in swim"));
+
+    // A level the table truly lacks still says so.
+    log_.Clear();
+    ASSERT_TRUE(
+        levels_.FromTSV("level\thp\tpower\tid\n1\t100\t10\tx\n2\t200\t20\tx\n4\t400\t40\tx\n5\t500\t52\tx"));
+    info().missionInfo.mission = 1;
+    ASSERT_TRUE(fights_.FromTSV("mission\tstage\tsceneId\tenemyLevel\tmoneyReward\n1\t1\tw\t2\t0"));
+    EXPECT_EQ(Fly("run", 1), "+0");
+    EXPECT_TRUE(log_.Has(engine::LogLevel::Warning, "Don't have player level in 3"));
 }
 
 }  // namespace
