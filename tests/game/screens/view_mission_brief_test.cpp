@@ -16,7 +16,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "game/battle/duel_player.h"
+#include "game/data/campaign.h"
 #include "game/data/config_tables.h"
+#include "game/progress/game_utilities.h"
 #include "game/progress/training_require.h"
 #include "game/progress/user_info.h"
 #include "game/screens/view_player_info.h"
@@ -277,23 +279,31 @@ TEST_F(MissionBriefTest, TheShutFightSaysWhatEachTrainingStillNeeds) {
     Show();
     EXPECT_EQ(hint->text, "Train to fight: Shoot 3/9");
 
-    // The widest counts an int allows: nearly a billion steps each way.
+    // The widest counts the tables allow: every stat asked at the top required level.
     auto* table = Asset<game::ListTrainingRequireAsset>("TrainingRequire");
     ASSERT_TRUE(
         table->FromTSV("mission\tstage\ttrainingId\texercise\tspeed\tability\n"
-                       "1\t1\trun\t111111111\t111111111\t111111111\n"
-                       "1\t1\tshoot\t111111111\t111111111\t111111111"));
+                       "1\t1\trun\t999999\t999999\t999999\n"
+                       "1\t1\tshoot\t999999\t999999\t999999"));
     for (const char* training : {"run", "shoot"})
-        for (const char* type : {"exercise", "speed", "ability"}) stat(type, training, 111111111, 2);
+        for (const char* type : {"exercise", "speed", "ability"}) stat(type, training, 999999, 2);
     Show();
-    EXPECT_EQ(hint->text, "Train to fight: Run 1000M/1000M \u00b7 Shoot 1000M/1000M");
+    EXPECT_EQ(hint->text, "Train to fight: Run 9M/9M \u00b7 Shoot 9M/9M");
+    // The widest a table can make it: the top required level at the most
+    // steps a level, in all three stats of both trainings.
+    const std::string most = game::GameUtilities::Currencies::Convert(
+        3.0 * game::campaign::kTopRequiredLevel * game::campaign::kMostStepsPerLevel);
+    const std::string widest =
+        "Train to fight: Run " + most + "/" + most + " \u00b7 Shoot " + most + "/" + most;
     engine::TextStyle style;
     style.size = hint->fontSize;
     style.bold = hint->bold;
-    glm::ivec2 size = graphics().renderer()->MeasureText(hint->text, style);
     const engine::RectF& box = hint->gameObject().GetComponent<engine::RectTransform>()->rect();
-    EXPECT_LE(size.x, box.w);
-    EXPECT_LE(size.y, box.h);
+    for (const std::string& text : {hint->text, widest}) {
+        glm::ivec2 size = graphics().renderer()->MeasureText(text, style);
+        EXPECT_LE(size.x, box.w) << text;
+        EXPECT_LE(size.y, box.h) << text;
+    }
 }
 
 TEST_F(MissionBriefTest, ASecondBuildWarnsAndKeepsTheFirst) {
