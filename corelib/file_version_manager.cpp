@@ -1,6 +1,7 @@
 #include "corelib/file_version_manager.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,19 @@ std::string Dump(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// The game only ever writes whole versions that fit an int: a fraction or a
+// number past that range makes the index broken rather than being cut down.
+int ReadVersion(const Json& v) {
+    if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)) return v.get<int>();
+    } else if (v.is_number_integer()) {
+        auto n = v.get<std::int64_t>();
+        if (n >= INT_MIN && n <= INT_MAX) return static_cast<int>(n);
+    }
+    throw std::runtime_error("version: expected an integer from " + std::to_string(INT_MIN) + " to " +
+                             std::to_string(INT_MAX));
+}
+
 std::filesystem::path VersionPath() {
     return Loader::GetLocalPath("sys", "version.json", 0, true);
 }
@@ -43,7 +57,7 @@ void FileVersionManager::Load() {
             std::vector<std::shared_ptr<FileVersion>> read;
             for (const auto& entry : j.at("files"))
                 read.push_back(std::make_shared<FileVersion>(
-                    FileVersion{entry.at("id").get<std::string>(), entry.at("version").get<int>()}));
+                    FileVersion{entry.at("id").get<std::string>(), ReadVersion(entry.at("version"))}));
             files = std::move(read);
             BuildCache();
         } catch (const std::exception& e) {
