@@ -7,6 +7,7 @@
 
 #include "corelib/loader.h"
 #include "engine/core/files.h"
+#include "engine/core/json_int.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
@@ -25,15 +26,8 @@ std::string Dump(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The game only ever writes whole versions that fit an int: a fraction or a
-// number past that range makes the index broken rather than being cut down.
 int ReadVersion(const Json& v) {
-    if (v.is_number_unsigned()) {
-        if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)) return v.get<int>();
-    } else if (v.is_number_integer()) {
-        auto n = v.get<std::int64_t>();
-        if (n >= INT_MIN && n <= INT_MAX) return static_cast<int>(n);
-    }
+    if (auto n = engine::JsonInt(v)) return *n;
     throw std::runtime_error("version: expected an integer from " + std::to_string(INT_MIN) + " to " +
                              std::to_string(INT_MAX));
 }
