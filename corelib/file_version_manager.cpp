@@ -1,11 +1,13 @@
 #include "corelib/file_version_manager.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "corelib/loader.h"
 #include "engine/core/files.h"
+#include "engine/core/json_int.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
@@ -22,6 +24,12 @@ Json RecordJson(const FileVersionManager::FileVersion& f) {
 // rather than throwing in the middle of a save.
 std::string Dump(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+int ReadVersion(const Json& v) {
+    if (auto n = engine::JsonInt(v)) return *n;
+    throw std::runtime_error("version: expected an integer from " + std::to_string(INT_MIN) + " to " +
+                             std::to_string(INT_MAX));
 }
 
 std::filesystem::path VersionPath() {
@@ -46,7 +54,7 @@ void FileVersionManager::Load() {
             std::vector<std::shared_ptr<FileVersion>> read;
             for (const auto& entry : j.at("files"))
                 read.push_back(std::make_shared<FileVersion>(
-                    FileVersion{entry.at("id").get<std::string>(), entry.at("version").get<int>()}));
+                    FileVersion{entry.at("id").get<std::string>(), ReadVersion(entry.at("version"))}));
             files = std::move(read);
             BuildCache();
         } catch (const std::exception& e) {

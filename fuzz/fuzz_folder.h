@@ -3,6 +3,9 @@
 #pragma once
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,12 +14,18 @@
 inline const std::filesystem::path& FuzzFolder() {
     static const std::filesystem::path folder = [] {
         std::string tmpl = (std::filesystem::temp_directory_path() / "stickduel-fuzz-XXXXXX").string();
-        std::filesystem::path made = mkdtemp(tmpl.data());
+        // Without a scratch folder (a full or read-only temp folder) no input
+        // can be tried: say so and stop, rather than fuzz on a null path.
+        const char* made = mkdtemp(tmpl.data());
+        if (!made) {
+            std::fprintf(stderr, "cannot make a scratch folder %s: %s\n", tmpl.c_str(), std::strerror(errno));
+            std::exit(2);
+        }
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(FuzzFolder(), ec);
         });
-        return made;
+        return std::filesystem::path(made);
     }();
     return folder;
 }

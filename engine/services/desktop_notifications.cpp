@@ -7,6 +7,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/files.h"
+#include "engine/core/json_int.h"
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -42,7 +43,9 @@ DesktopNotifications::DesktopNotifications() {
                 auto due = ParseUtc(n.at("due").get<std::string>());
                 if (!due || *due <= now) continue;
                 ScheduledNotification s;
-                s.id = n.at("id").get<int>();
+                auto id = JsonInt(n.at("id"));
+                if (!id) throw std::runtime_error("id: expected an int");
+                s.id = *id;
                 s.title = n.at("title").get<std::string>();
                 s.text = n.at("text").get<std::string>();
                 s.fireTime = *due;

@@ -14,8 +14,11 @@ namespace fs = std::filesystem;
 class FileVersionTest : public LoaderTest {};
 
 TEST_F(FileVersionTest, ABrokenIndexReadsAsEmptyAndIsOverwritten) {
-    const std::string broken[] = {"{not json", R"({"files":7})", R"({"files":[{"id":3,"version":1}]})",
-                                  R"({"other":[]})"};
+    const std::string broken[] = {
+        "{not json", R"({"files":7})", R"({"files":[{"id":3,"version":1}]})", R"({"other":[]})",
+        // versions the game never writes: not cut down to an int
+        R"({"files":[{"id":"a","version":1e75}]})", R"({"files":[{"id":"a","version":2.5}]})",
+        R"({"files":[{"id":"a","version":4294967297}]})"};
     for (const auto& text : broken) {
         SCOPED_TRACE(text);
         fs::create_directories(data_ / "sys");

@@ -191,4 +191,18 @@ TEST_F(DesktopNotificationTest, ASavedScheduleKeepsOnlyWhatIsStillAhead) {
     EXPECT_EQ(service.scheduled()[0].title, "ahead");
 }
 
+TEST_F(DesktopNotificationTest, AScheduleWhoseIdIsNoIntStartsEmpty) {
+    for (const char* id : {"1e75", "2.5", "4294967297", "-2147483649"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(
+            engine::WriteFileAtomic(TempFolder() / "notifications.json",
+                                    std::string(R"({"notifications":[{"id":)") + id +
+                                        R"(,"due":"2026-01-01T11:00:00Z","title":"ahead","text":"y"}]})"));
+        engine::services::DesktopNotifications service;
+        EXPECT_TRUE(service.scheduled().empty());
+        EXPECT_TRUE(
+            log_.Has(LogLevel::Warning, "Invalid notifications.json, starting empty: id: expected an int"));
+    }
+}
+
 }  // namespace
