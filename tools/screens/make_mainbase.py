@@ -437,7 +437,7 @@ def main():
     kit.write(CONTENT, "templates/screens/Screen - MainBase.json", screen())
     kit.write(CONTENT, "templates/screens/Item Add HP.json", item_add("Item Add HP", "ItemAddHP", GREEN, "\u2665"))
     kit.write(CONTENT, "templates/screens/Item Add Damage.json",
-              item_add("Item Add Damage", "ItemAddDamage", RED, "\u2694"))
+              item_add("Item Add Damage", "ItemAddDamage", GREEN, "\u2694"))
     kit.write(CONTENT, "anim/main_base.json", main_base_anim())
     kit.write(CONTENT, "anim/cash_shine.json", cash_shine_anim())
     kit.write(CONTENT, "anim/lock_shake.json", lock_shake_anim())

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -158,6 +159,7 @@ TEST_F(ScreenLayoutTest, NothingFloatingOverTheMainBaseCoversAButton) {
         Asset<varasset::StringAsset>("Game.Mode").Value(training);
         mainbase->HandleLevelUp();
         int shown = 0;
+        bool notGreen = false;
         std::string first;
         for (int i = 0; i < 90; ++i, frame())
             for (game::EffectTraining* pill :
@@ -165,12 +167,20 @@ TEST_F(ScreenLayoutTest, NothingFloatingOverTheMainBaseCoversAButton) {
                 engine::Canvas* canvas = pill->gameObject().GetComponent<engine::Canvas>();
                 if (!canvas || !canvas->enabled()) continue;
                 ++shown;
+                // A gain is the player's: both pills wear the gain green, told apart by their glyph.
+                const engine::Color look =
+                    pill->gameObject().FindChild("Pill")->GetComponent<engine::Image>()->color;
+                const engine::Color green = engine::Color::Hex(0x4cc46a);
+                if (std::abs(look.r - green.r) + std::abs(look.g - green.g) + std::abs(look.b - green.b) >
+                    0.01f)
+                    notGreen = true;
                 engine::RectF r = ScreenRect(pill->gameObject());
                 if (std::string hit = Covered(r, buttons); first.empty() && !hit.empty())
                     first = fmt::format("{} at {} frames, {}", hit, i, At(r));
             }
         EXPECT_EQ(first, "") << training << "'s gain";
         EXPECT_GT(shown, 30) << training << "'s gain flew";
+        EXPECT_FALSE(notGreen) << training << "'s gain pill is not the gain green";
     }
 }
 
