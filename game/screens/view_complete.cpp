@@ -192,8 +192,12 @@ void ViewComplete::RewardAd(bool result) {
 void ViewComplete::OnNoThanksButton() {
     if (phase_ != Phase::Waiting) return;
     if (IsShowInterAd() && interShow) interShow();
+    phase_ = Phase::Counting;
     SetShown(noThanksButton.get(), false);
-    DonePhaseViewComplete();
+    SetShown(rewardButton.get(), false);
+    // The reward is paid once the advert has closed, so the player sees its
+    // cash fly into the counter instead of it landing under the advert.
+    screen::AfterAdverts(*this, paying_, [this] { DonePhaseViewComplete(); });
 }
 
 bool ViewComplete::IsShowInterAd() const {

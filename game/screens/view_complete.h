@@ -121,6 +121,7 @@ private:
     engine::WeakRef<AnimEvents> m_animEvents;
     engine::WeakRef<engine::GraphicRaycaster> _graphic;
     engine::RoutineHandle opening_;  // waits for an advert to close
+    engine::RoutineHandle paying_;   // the reward after "no thanks" waits for its advert to close
     bool _isInit = false;
     Phase phase_ = Phase::Hidden;
     int showing_ = 0;  // counts showings, so an advert answering a past one is not heard

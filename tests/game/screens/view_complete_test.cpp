@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "corelib/prefab_module.h"
 #include "engine/anim/animator.h"
 #include "engine/core/assets.h"
+#include "engine/services/recording.h"
 #include "engine/ui/button.h"
 #include "engine/ui/game_events.h"
 #include "engine/ui/view.h"
@@ -22,6 +24,8 @@
 #include "game/progress/game_utilities.h"
 #include "game/progress/user_info.h"
 #include "game/progress/user_info_asset.h"
+#include "services/ads/ad_mediation_controller.h"
+#include "services/ads/ad_system.h"
 #include "services/analytics/analytic_system.h"
 #include "support/game_content.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -317,6 +321,38 @@ TEST_F(ViewCompleteTest, TakingTheRewardShowsAnInterstitialExceptAtTheFirstStage
     Tap("btn_no_thanks");
     Finish();
     EXPECT_EQ(interstitials_, 1) << "15 seconds on";
+}
+
+// "No thanks" may show an interstitial: the reward waits under it and its
+// cash flies into the counter once the advert has gone, where the player sees
+// it land.
+TEST_F(ViewCompleteTest, AfterNoThanksTheRewardIsPaidOnceTheInterstitialHasClosed) {
+    ASSERT_TRUE(loaded_ && record_);
+    auto sdk = std::make_unique<engine::services::ScriptedAds>();
+    engine::services::ScriptedAds& ads = *sdk;
+    ctx_.Get<engine::services::Services>().SetAds(std::move(sdk));
+    ::services::AdSystem::Initialize();
+    ::services::AdMediationController::Initialize();
+    screen_->interShow = [&] {
+        ++interstitials_;
+        ads.InterstitialShown();
+    };
+    frame();
+    tick(16);
+    Won(1, 3);
+    Tap("btn_no_thanks");
+    tick(2);
+    ASSERT_EQ(interstitials_, 1);
+    EXPECT_EQ(money(), moneyBefore_) << "nothing is paid under the advert";
+    EXPECT_NE(screen_->phase(), Phase::Paid);
+    EXPECT_FALSE(ButtonOf("btn_reward_ads")->gameObject().activeInHierarchy())
+        << "the offer left with the choice";
+
+    ads.InterstitialClosed();
+    frame();
+    EXPECT_EQ(screen_->phase(), Phase::Paid);
+    EXPECT_GT(money(), moneyBefore_) << "paid as the advert closed";
+    Finish();
 }
 
 TEST_F(ViewCompleteTest, TheNextShowTakesTapsAgain) {

@@ -249,9 +249,16 @@ TEST_F(DesktopServicesTest, EventsAndUserPropertiesAreKeptInTheDataFolder) {
     EXPECT_EQ(props, (nlohmann::json{{"money", "120"}, {"session", "4"}}));
 }
 
+// The event logs on their own, with no test server: the full disk is made in
+// a forked child, and a fork must not copy another thread's held locks.
+class EventLogTest : public testing_support::GameTest {
+protected:
+    EventLogTest() { ctx_.paths().persistentData = TempFolder(); }
+};
+
 // Every line of an event log is one event, whatever the disk did, and a log
 // never grows past its bound.
-TEST_F(DesktopServicesTest, EventLogsHoldWholeLinesOnAFullDiskAndRotateAtTheirBound) {
+TEST_F(EventLogTest, EventLogsHoldWholeLinesOnAFullDiskAndRotateAtTheirBound) {
     using engine::services::JsonLinesEvents;
     auto lines = [](const std::filesystem::path& file) {
         std::vector<std::string> names;
