@@ -39,6 +39,19 @@ protected:
 
     AdSimulation& sim() { return ctx_.Get<engine::services::Services>().adSimulation; }
 
+    // A game button over the whole screen under the advert, right where its
+    // close button will be; the count of its clicks.
+    int& GameButtonUnderTheAdvert() {
+        auto& game = world().CreateObject("game");
+        game.AddComponent<engine::Canvas>();
+        game.AddComponent<engine::GraphicRaycaster>();
+        auto& under = world().CreateObject("under", &game);
+        under.AddComponent<engine::RectTransform>().Stretch();
+        under.AddComponent<engine::Image>();
+        under.AddComponent<engine::Button>().onClick.AddListener([this] { ++gameClicks_; });
+        return gameClicks_;
+    }
+
     void Hear() {
         auto& e = ads_->events;
         auto name = [this](std::string n) { return [this, n] { heard_.push_back(n); }; };
@@ -87,6 +100,7 @@ protected:
 
     std::unique_ptr<DesktopAds> ads_ = std::make_unique<DesktopAds>();
     Names heard_;
+    int gameClicks_ = 0;
 };
 
 struct LoadCase {
@@ -193,15 +207,7 @@ TEST_F(DesktopAdsTest, ARewardedVideoWatchedToTheEndGrantsItsRewardThenClosesAnd
 }
 
 TEST_F(DesktopAdsTest, TheCloseButtonClosesEarlyWithoutARewardAndThePanelTakesEveryTap) {
-    // A game button under the advert, right where the close button will be.
-    auto& game = world().CreateObject("game");
-    game.AddComponent<engine::Canvas>();
-    game.AddComponent<engine::GraphicRaycaster>();
-    auto& under = world().CreateObject("under", &game);
-    under.AddComponent<engine::RectTransform>().Stretch();
-    under.AddComponent<engine::Image>();
-    int gameClicks = 0;
-    under.AddComponent<engine::Button>().onClick.AddListener([&gameClicks] { ++gameClicks; });
+    int& gameClicks = GameButtonUnderTheAdvert();
 
     InitUnits();
     tick(2.05);
@@ -225,14 +231,7 @@ TEST_F(DesktopAdsTest, TheCloseButtonClosesEarlyWithoutARewardAndThePanelTakesEv
 // advert just as it ends by itself, or a second tap on its close button,
 // lands on nothing; the game hears taps again a moment later.
 TEST_F(DesktopAdsTest, ATapMeantForTheAdvertNeverReachesTheGameUnderIt) {
-    auto& game = world().CreateObject("game");
-    game.AddComponent<engine::Canvas>();
-    game.AddComponent<engine::GraphicRaycaster>();
-    auto& under = world().CreateObject("under", &game);
-    under.AddComponent<engine::RectTransform>().Stretch();
-    under.AddComponent<engine::Image>();
-    int gameClicks = 0;
-    under.AddComponent<engine::Button>().onClick.AddListener([&gameClicks] { ++gameClicks; });
+    int& gameClicks = GameButtonUnderTheAdvert();
     InitUnits();
     const struct {
         const char* name;
